@@ -1,0 +1,17 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace visor {
+
+// Sleeps while `word` holds `expected`, at most `timeoutMs`; returns early on
+// a wake, a signal or a spurious wake-up, so callers re-check their condition.
+void waitOnAddress(std::atomic<std::uint32_t>& word, std::uint32_t expected, std::uint32_t timeoutMs);
+void wakeAllOnAddress(std::atomic<std::uint32_t>& word);
+// A hint to the core that we are spinning.
+void cpuRelax();
+// CPUs this process may run on; spinning only pays when it is above one.
+unsigned usableCpuCount();
+
+}  // namespace visor

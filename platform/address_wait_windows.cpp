@@ -1,0 +1,26 @@
+#include <windows.h>
+
+#include <bit>
+
+#include "platform/address_wait.h"
+
+namespace visor {
+
+void waitOnAddress(std::atomic<std::uint32_t>& word, std::uint32_t expected, std::uint32_t timeoutMs) {
+  WaitOnAddress(reinterpret_cast<volatile VOID*>(&word), &expected, sizeof expected, timeoutMs);
+}
+
+void wakeAllOnAddress(std::atomic<std::uint32_t>& word) {
+  WakeByAddressAll(reinterpret_cast<PVOID>(&word));
+}
+
+void cpuRelax() { YieldProcessor(); }
+
+unsigned usableCpuCount() {
+  DWORD_PTR processMask = 0;
+  DWORD_PTR systemMask = 0;
+  if (!GetProcessAffinityMask(GetCurrentProcess(), &processMask, &systemMask)) return 1;
+  return static_cast<unsigned>(std::popcount(static_cast<unsigned long long>(processMask)));
+}
+
+}  // namespace visor

@@ -1,0 +1,86 @@
+#include "platform/output_file.h"
+
+#include <cerrno>
+#include <utility>
+
+namespace visor {
+
+OutputFile::OutputFile(FileSystem& files, std::string targetName)
+    : files_(files), target_(std::move(targetName)) {}
+
+OutputFile::~OutputFile() { discard(); }
+
+bool OutputFile::fail(const std::string& what, std::error_code error) {
+  failure_ = what + ": " + error.message() + ".";
+  return false;
+}
+
+bool OutputFile::create() {
+  switch (files_.inspect(target_)) {
+    case PathKind::ReadOnlyFile:
+      failure_ = "Cannot replace " + target_ + ": the file is read-only; it was left as it was.";
+      return false;
+    case PathKind::Directory:
+      failure_ = "Cannot write " + target_ + ": a directory of that name is in the way.";
+      return false;
+    default: break;
+  }
+  std::error_code error = files_.createUnique("." + target_ + "-", temporaryPath_, handle_);
+  if (error) {
+    temporaryPath_.clear();
+    return fail("Cannot write " + target_ + ": no temporary file can be made in the current directory",
+                error);
+  }
+  open_ = true;
+  used_ = 0;
+  return true;
+}
+
+bool OutputFile::writeAll(const char* data, std::size_t size) {
+  while (size > 0) {
+    std::size_t written = 0;
+    std::error_code error = files_.write(handle_, data, size, written);
+    if (error == std::errc::interrupted) continue;
+    if (error) return fail("Cannot write " + target_, error);
+    if (written == 0) return fail("Cannot write " + target_, std::make_error_code(std::errc::no_space_on_device));
+    data += written;
+    size -= written;
+  }
+  return true;
+}
+
+bool OutputFile::appendSlow(const char* data, std::size_t size) {
+  if (!open_) return false;
+  if (!writeAll(buffer_, used_)) return false;
+  used_ = 0;
+  if (size >= bufferSize) return writeAll(data, size);
+  std::char_traits<char>::copy(buffer_, data, size);
+  used_ = size;
+  return true;
+}
+
+bool OutputFile::commit() {
+  if (!open_) return false;
+  if (!writeAll(buffer_, used_)) return false;
+  used_ = 0;
+  if (std::error_code error = files_.sync(handle_)) return fail("Cannot write " + target_, error);
+  open_ = false;
+  if (std::error_code error = files_.close(handle_)) return fail("Cannot write " + target_, error);
+  if (std::error_code error = files_.replace(temporaryPath_, target_))
+    return fail("Cannot replace " + target_, error);
+  temporaryPath_.clear();
+  return true;
+}
+
+void OutputFile::discard() {
+  if (open_) {
+    files_.close(handle_);
+    open_ = false;
+  }
+  if (!temporaryPath_.empty()) {
+    files_.remove(temporaryPath_);
+    temporaryPath_.clear();
+  }
+}
+
+}  // namespace visor

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <system_error>
+
+#include "platform/file_system.h"
+
+namespace visor {
+
+// A file that appears under its name only once it is complete: bytes go to
+// a temporary file beside it, through a buffer, and `commit` syncs it and
+// renames it over the target in one step. Until then an earlier file of
+// that name stays as it was; `discard` removes the temporary file.
+class OutputFile {
+ public:
+  OutputFile(FileSystem& files, std::string targetName);
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  bool create();
+  bool append(const char* data, std::size_t size) {
+    if (size <= bufferSize - used_) {
+      std::char_traits<char>::copy(buffer_ + used_, data, size);
+      used_ += size;
+      return true;
+    }
+    return appendSlow(data, size);
+  }
+  bool commit();
+  void discard();
+
+  // After a false result: what went wrong, for the user.
+  const std::string& failure() const { return failure_; }
+  const std::string& temporaryPath() const { return temporaryPath_; }
+
+ private:
+  static constexpr std::size_t bufferSize = 64 * 1024;
+
+  bool appendSlow(const char* data, std::size_t size);
+  bool writeAll(const char* data, std::size_t size);
+  bool fail(const std::string& what, std::error_code error);
+
+  FileSystem& files_;
+  std::string target_;
+  std::string temporaryPath_;
+  FileSystem::Handle handle_ = -1;
+  bool open_ = false;
+  std::string failure_;
+  std::size_t used_ = 0;
+  char buffer_[bufferSize];
+};
+
+}  // namespace visor

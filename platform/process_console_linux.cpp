@@ -1,0 +1,20 @@
+#include <memory>
+
+#include "platform/plain_console.h"
+#include "platform/posix_signals.h"
+#include "platform/process_console.h"
+#include "platform/terminal_console.h"
+
+namespace visor {
+
+Console& processConsole() {
+  // Handlers go in before curses starts, so curses keeps its own away.
+  installSignalHandlers();
+  static std::unique_ptr<Console> console = [] () -> std::unique_ptr<Console> {
+    if (auto terminal = TerminalConsole::open()) return terminal;
+    return std::make_unique<PlainConsole>();
+  }();
+  return *console;
+}
+
+}  // namespace visor
