@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "common/line_sink.h"
+#include "platform/named_pipe.h"
+#include "platform/output_file.h"
+
+namespace visor {
+
+inline constexpr std::string_view linePipeName = R"(\\.\pipe\pipe_visor)";
+// One read takes one whole line: no line may be longer, "\n" included.
+inline constexpr std::size_t maxLineBytes = 47;
+
+PipeHandle createServerEnd();
+PipeHandle openClientEnd();
+
+// The generator's side: each line is written in one piece, then the
+// sender waits for the receiver's one-byte reply.
+class ClientEnd final : public LineSink {
+ public:
+  explicit ClientEnd(PipeHandle handle) : handle_(handle) {}
+  void sendLine(const char* text, std::size_t length) override;
+  PipeHandle handle() const { return handle_; }
+
+ private:
+  PipeHandle handle_;
+  bool broken_ = false;  // nobody left to wait for
+};
+
+// What the receiving loop shows while it runs.
+class ReceiveDisplay {
+ public:
+  // After the count was raised, before the line is stored.
+  virtual void lineCounted(std::uint64_t lineCount) = 0;
+  // After the reply; `buffer` holds the line and the spaces after it.
+  virtual void lineAcknowledged(char* buffer, std::uint32_t count) = 0;
+  virtual bool stopRequested() = 0;
+
+ protected:
+  ~ReceiveDisplay() = default;
+};
+
+enum class ReceiveEnd { EndMarker, Broken, Stopped, FileFailed };
+
+// Receives, counts, shows, stores and acknowledges lines until the end
+// marker, which it returns on without acknowledging it.
+ReceiveEnd receiveLines(PipeHandle server, OutputFile& file, ReceiveDisplay& display,
+                        std::uint64_t& lineCount);
+void acknowledge(PipeHandle server);
+
+}  // namespace visor
