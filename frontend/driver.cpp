@@ -1,0 +1,164 @@
+#include "frontend/driver.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "channel/line_channel.h"
+#include "frontend/console_text.h"
+#include "frontend/entry_field.h"
+#include "frontend/form.h"
+#include "frontend/layout.h"
+#include "frontend/progress.h"
+#include "generator/generator_thread.h"
+#include "platform/output_file.h"
+#include "platform/thread.h"
+
+namespace visor {
+
+namespace {
+
+constexpr int exitFailure = 1;
+constexpr int exitNoConsole = -1;
+constexpr std::uint32_t connectPollMs = 50;
+
+// Shared with the generator thread, which may outlive the run in tests.
+struct GeneratorRun {
+  UserSettings settings;
+  std::atomic<bool> ended{false};
+};
+
+class ProgressDisplay final : public ReceiveDisplay {
+ public:
+  ProgressDisplay(Console& console, ProgressBar& bar) : console_(console), bar_(bar) {}
+  void lineCounted(std::uint64_t lineCount) override { advanceProgress(console_, bar_, lineCount); }
+  void lineAcknowledged(char* buffer, std::uint32_t count) override { echoLine(console_, buffer, count); }
+  bool stopRequested() override { return console_.stopRequest() != 0; }
+
+ private:
+  Console& console_;
+  ProgressBar& bar_;
+};
+
+int report(const RunContext& context, std::string_view message, int exitCode) {
+  context.console.restore();
+  std::fprintf(context.messages, "%.*s\n", static_cast<int>(message.size()), message.data());
+  std::fflush(context.messages);
+  return exitCode;
+}
+
+int askEntry(Console& console, Coord promptAt, std::string_view prompt, char* buffer, EntryKind kind) {
+  writeAt(console, promptAt, prompt);
+  console.showLine(prompt, LineUse::Transient);
+  console.flushInput();  // keys typed before the prompt was shown do not count
+  return readNumberField(console, promptAt, buffer, kind);
+}
+
+// Runs the form until all three entries are accepted; 0, or an exit code.
+int readForm(const RunContext& context, UserSettings& settings) {
+  Console& console = context.console;
+  for (;;) {
+    console.clearScreen();
+    if (!console.outputAvailable()) {
+      console.restore();
+      std::fputs("GetStdHandle error\n", context.errors);
+      return exitNoConsole;
+    }
+    console.setCursorVisible(false);
+    drawForm(console);
+    int result = askEntry(console, layout::calibrationPromptAt, layout::calibrationPrompt,
+                          settings.calibrationText, EntryKind::Calibration);
+    if (result >= 0)
+      result = askEntry(console, layout::temperaturePromptAt, layout::temperaturePrompt,
+                        settings.temperatureText, EntryKind::Temperature);
+    if (result >= 0)
+      result = askEntry(console, layout::speedPromptAt, layout::speedPrompt, settings.speedText,
+                        EntryKind::Speed);
+    if (result >= 0) return 0;
+    if (result == fieldAborted) {
+      if (int stop = console.stopRequest()) {
+        console.restore();
+        return stop;
+      }
+      return report(context, "The input ended before all three entries were given; no file was written.",
+                    exitFailure);
+    }
+  }
+}
+
+}  // namespace
+
+RunContext processRunContext(Console& console) {
+  return RunContext{console, systemFileSystem(), startDetachedThread, generatorThread, stdout, stderr};
+}
+
+int runVisor(const RunContext& context) {
+  Console& console = context.console;
+  console.setTitle(layout::title);
+  console.setCodePages(layout::codePage, layout::codePage);
+  console.lockWindowStyle(layout::lockedWindowStyle);
+
+  UserSettings settings;
+  if (int exitCode = readForm(context, settings)) return exitCode;
+
+  OutputFile file(context.files, std::string(layout::outputFileName));
+  if (!file.create()) return report(context, file.failure(), exitFailure);
+
+  PipeHandle server = createServerEnd();
+  if (server == nullptr) return report(context, "Cannot create named pipe.", exitFailure);
+  // From here on every way out closes the server end, so that a generator
+  // still sending finds the channel gone and finishes instead of waiting.
+  auto fail = [&](std::string_view message) {
+    file.discard();
+    closePipe(server);
+    return report(context, message, exitFailure);
+  };
+  auto stop = [&](int exitCode) {
+    file.discard();
+    closePipe(server);
+    console.restore();
+    return exitCode;
+  };
+
+  auto run = std::make_shared<GeneratorRun>();
+  run->settings = settings;
+  auto generator = context.generator;
+  if (!context.startThread([run, generator] {
+        generator(run->settings);
+        run->ended.store(true);
+      }))
+    return fail("Cannot create thread.");
+
+  while (!connectNamedPipe(server, connectPollMs)) {
+    if (run->ended.load()) return fail("Cannot open pipe.");
+    if (int exitCode = console.stopRequest()) return stop(exitCode);
+  }
+
+  ProgressBar bar;
+  initProgressBar(bar);
+  console.flushInput();
+  ProgressDisplay display(console, bar);
+  std::uint64_t lineCount = 0;
+  switch (receiveLines(server, file, display, lineCount)) {
+    case ReceiveEnd::EndMarker: break;
+    case ReceiveEnd::Broken:
+      return fail("The generator stopped before the end of the program; dagoma0.g was not written.");
+    case ReceiveEnd::Stopped: return stop(console.stopRequest());
+    case ReceiveEnd::FileFailed: return fail(file.failure());
+  }
+
+  closeProgressBar(console, bar);
+  acknowledge(server);
+  if (!file.commit()) return fail(file.failure());
+  writeAt(console, layout::closingAt, layout::closing);
+  console.showLine(layout::closing, LineUse::Kept);
+  disconnectNamedPipe(server);
+  closePipe(server);
+
+  console.waitForKey();
+  int exitCode = console.stopRequest();
+  console.restore();
+  return exitCode;
+}
+
+}  // namespace visor

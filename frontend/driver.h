@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdio>
+#include <functional>
+
+#include "common/user_settings.h"
+#include "platform/console.h"
+#include "platform/file_system.h"
+
+namespace visor {
+
+// What a run needs from outside; tests replace any of it.
+struct RunContext {
+  Console& console;
+  FileSystem& files;
+  bool (*startThread)(std::function<void()> body);
+  int (*generator)(const UserSettings& settings);
+  std::FILE* messages;  // where failures are reported, after the console is restored
+  std::FILE* errors;    // for the one failure that has no console output at all
+};
+
+RunContext processRunContext(Console& console);
+
+// The whole run, from console set-up to the final key. Returns the exit
+// code: 0 after a complete file, 1 after a failure that was reported,
+// 128 + the signal after an interruption, -1 without console output.
+int runVisor(const RunContext& context);
+
+}  // namespace visor

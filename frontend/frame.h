@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/console.h"
+
+namespace visor {
+
+// The thin frame around the form, drawn with grid-line attributes on blank
+// cells in columns 1 to 118 from the position's row down twelve rows. The
+// position's column is not used. Leaves the attribute at 0x0807.
+void drawFrame(Console& console, Coord position);
+
+}  // namespace visor

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/console.h"
+
+// Where everything sits on the screen, and the texts the user reads.
+namespace visor::layout {
+
+inline constexpr std::string_view title = "Quillbrookworx | Magis";
+inline constexpr unsigned codePage = 28591;  // ISO 8859-1: one byte, one character
+// WS_MAXIMIZEBOX | WS_THICKFRAME: the window can be neither maximised nor resized.
+inline constexpr std::uint32_t lockedWindowStyle = 0x50000;
+
+inline constexpr Coord bannerAt{35, 4};
+inline constexpr std::string_view banner = "Quillbrookworx - 3d magis dagoma printing";
+
+inline constexpr Coord frameAt{2, 9};
+
+inline constexpr Coord objectLabelAt{4, 11};
+inline constexpr std::string_view objectLabel = "3d object:        visor";
+inline constexpr Coord versionLabelAt{4, 12};
+inline constexpr std::string_view versionLabel = "Version:          1.0.8 - 10/03/2022";
+inline constexpr Coord writingLabelAt{4, 13};
+inline constexpr std::string_view writingLabel = "Writing gcode:    ";
+inline constexpr Coord progressLabelAt{4, 14};
+inline constexpr std::string_view progressLabel = "Progress:         |";
+
+inline constexpr Coord echoAt{22, 13};
+inline constexpr std::int16_t progressRow = 14;
+inline constexpr std::int16_t firstBarColumn = 23;
+inline constexpr Coord percentAt{106, 14};
+
+inline constexpr Coord rejectionAt{4, 14};
+inline constexpr std::string_view rejection = "Error:            typed number is invalid";
+
+inline constexpr Coord closingAt{4, 15};
+inline constexpr std::string_view closing = "Created file:     dagoma0.g (in current directory)";
+
+inline constexpr Coord calibrationPromptAt{4, 16};
+inline constexpr std::string_view calibrationPrompt =
+    "Enter calibrating point (number between -40.000 and 200.000):";
+inline constexpr Coord temperaturePromptAt{4, 17};
+inline constexpr std::string_view temperaturePrompt =
+    "Enter heating temperature (depends on filament number between 170 and 270):";
+inline constexpr Coord speedPromptAt{4, 18};
+inline constexpr std::string_view speedPrompt = "Enter speed value (230 strongly encouraged 600 maximum):";
+
+inline constexpr std::string_view outputFileName = "dagoma0.g";
+
+}  // namespace visor::layout

@@ -1,0 +1,9 @@
+#include "frontend/driver.h"
+#include "platform/process.h"
+#include "platform/process_console.h"
+
+int main() {
+  visor::Console& console = visor::processConsole();
+  // The generator thread may still be returning; the process ends with it.
+  visor::endProcess(visor::runVisor(visor::processRunContext(console)));
+}
