@@ -30,12 +30,19 @@ class MemoryConsole final : public Console {
   bool restored = false;
   std::size_t discardedRecords = 0;
   std::vector<std::uint32_t> sleeps;
+  std::vector<ScreenBuffer> screensAtSleep;  // what a pause leaves on screen
   std::vector<std::pair<std::string, LineUse>> shownLines;
 
   MemoryConsole() { visor::clearScreen(screen); }
 
   // Each character as a key press and its release, one record per read.
   void typeKeys(std::string_view keys);
+  // Keys typed once the program waits for them: after a pause, so that the
+  // flush before a prompt leaves them alone.
+  void typeLater(std::string_view keys) {
+    queuePause();
+    typeKeys(keys);
+  }
   void queueRecords(std::vector<InputRecord> batch);
   void queuePause();
   void queueStop(int exitCode);
@@ -54,7 +61,10 @@ class MemoryConsole final : public Console {
   bool readInput(InputRecord* records, std::uint32_t capacity, std::uint32_t& read) override;
   void flushInput() override;
   void waitForKey() override;
-  void sleep(std::uint32_t milliseconds) override { sleeps.push_back(milliseconds); }
+  void sleep(std::uint32_t milliseconds) override {
+    sleeps.push_back(milliseconds);
+    screensAtSleep.push_back(screen);
+  }
   bool inputEnded() override { return script_.empty(); }
   int stopRequest() override;
   void showLine(std::string_view text, LineUse use) override { shownLines.emplace_back(text, use); }

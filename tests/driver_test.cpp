@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "channel/line_channel.h"
+#include "frontend/driver.h"
+#include "generator/generator.h"
+#include "platform/memory_console.h"
+#include "platform/thread.h"
+#include "support/memory_file_system.h"
+
+namespace visor {
+namespace {
+
+using testing::MemoryFileSystem;
+
+std::atomic<bool> generatorOpened{false};
+
+// The start-up and closing sequences only: what the run carries does not
+// matter here, only how the run goes.
+int shortGenerator(const UserSettings& settings) {
+  PipeHandle handle = openClientEnd();
+  if (handle == nullptr) return -1;
+  generatorOpened = true;
+  ClientEnd client(handle);
+  Generator generator = makeGenerator(settings, client);
+  sendStartupSequence(generator);
+  sendClosingSequence(generator);
+  sendEndMarker(generator);
+  closePipe(handle);
+  return 0;
+}
+
+// Sends two lines and goes away without the end marker.
+int brokenGenerator(const UserSettings& settings) {
+  PipeHandle handle = openClientEnd();
+  ClientEnd client(handle);
+  Generator generator = makeGenerator(settings, client);
+  sendStartupSequence(generator);
+  closePipe(handle);
+  return 0;
+}
+
+// Starts the generator and returns only once it has opened its end, so
+// that the driver's connection wait finds the client already there.
+bool startAndWaitForOpen(std::function<void()> body) {
+  generatorOpened = false;
+  if (!startDetachedThread(std::move(body))) return false;
+  while (!generatorOpened) std::this_thread::yield();
+  return true;
+}
+
+std::string readAll(std::FILE* stream) {
+  std::rewind(stream);
+  std::string text;
+  for (int c; (c = std::fgetc(stream)) != EOF;) text += static_cast<char>(c);
+  return text;
+}
+
+struct DriverRun {
+  MemoryConsole console;
+  MemoryFileSystem files;
+  std::FILE* messages = std::tmpfile();
+  std::FILE* errors = std::tmpfile();
+  RunContext context{console, files, startDetachedThread, shortGenerator, messages, errors};
+  int exitCode = 0;
+
+  ~DriverRun() {
+    std::fclose(messages);
+    std::fclose(errors);
+  }
+  void go() { exitCode = runVisor(context); }
+  // Each entry typed once its prompt is on the screen.
+  void answer(std::initializer_list<std::string_view> entries) {
+    for (std::string_view entry : entries) console.typeLater(std::string(entry) + "\n");
+  }
+  std::string output() { return readAll(messages); }
+};
+
+const std::string shortProgram =
+    "G90\nG1 F600 X-70.000 Y72.000 Z0.300\nM106 S210\nM109 S210\nM106 S0\nM109 S0\nG92 E0.0\nG28\n";
+
+TEST(Driver, ACompleteRun) {
+  DriverRun run;
+  run.answer({"0.3", "210", "230"});
+  run.console.typeLater("x");
+  run.go();
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.files.files["dagoma0.g"], shortProgram);
+  EXPECT_EQ(run.files.files.size(), 1u);
+  EXPECT_EQ(run.console.title, "Quillbrookworx | Magis");
+  EXPECT_EQ(run.console.inputCodePage, 28591u);
+  EXPECT_EQ(run.console.outputCodePage, 28591u);
+  EXPECT_EQ(run.console.clearedStyleBits, 0x50000u);
+  EXPECT_FALSE(run.console.screen.cursorVisible);
+  const ScreenBuffer& screen = run.console.screen;
+  EXPECT_EQ(textAt(screen, 4, 15, 50), "Created file:     dagoma0.g (in current directory)");
+  EXPECT_EQ(textAt(screen, 22, 13, 47), "G28" + std::string(44, ' '));
+  EXPECT_EQ(textAt(screen, 22, 14, 3), "|=|");  // one step for a short run, then the close
+  EXPECT_EQ(textAt(screen, 106, 14, 5), "  1 %");
+  EXPECT_EQ(textAt(screen, 67, 16, 3), "0.3");
+  EXPECT_EQ(textAt(screen, 81, 17, 3), "210");
+  EXPECT_EQ(textAt(screen, 62, 18, 3), "230");
+  EXPECT_EQ(run.console.keyWaits, 1);
+  EXPECT_TRUE(run.console.restored);
+  ASSERT_FALSE(run.console.shownLines.empty());
+  EXPECT_EQ(run.console.shownLines.back().first, "Created file:     dagoma0.g (in current directory)");
+  EXPECT_EQ(run.console.shownLines.back().second, LineUse::Kept);
+  EXPECT_EQ(run.output(), "");
+}
+
+TEST(Driver, ARejectedEntryRestartsTheWholeForm) {
+  DriverRun run;
+  run.answer({"0.3", "210", "999"});  // the speed is out of range
+  run.answer({"1", "170", "80"});
+  run.console.typeLater("x");
+  run.go();
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.console.clears, 2);
+  EXPECT_EQ(run.console.sleeps, std::vector<std::uint32_t>{4000});
+  const std::string& file = run.files.files["dagoma0.g"];
+  EXPECT_EQ(file.substr(0, file.find("M109")), "G90\nG1 F600 X-70.000 Y72.000 Z1.000\nM106 S170\n");
+  // The rejection message went over the progress label; the redraw put it back.
+  EXPECT_EQ(textAt(run.console.screensAtSleep[0], 4, 14, 41), "Error:            typed number is invalid");
+  EXPECT_EQ(textAt(run.console.screen, 4, 14, 19), "Progress:         |");
+}
+
+TEST(Driver, KeysTypedAheadAreDropped) {
+  DriverRun run;
+  run.context.startThread = startAndWaitForOpen;  // the generator is there before the wait
+  run.console.typeKeys("9");  // before the first prompt
+  run.answer({"0.3", "210"});
+  run.console.typeKeys("5");  // before the third prompt
+  run.answer({"230"});
+  run.console.typeKeys("77");  // while the run starts
+  run.console.typeLater("x");
+  run.go();
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.console.discardedRecords, 8u);
+  EXPECT_EQ(textAt(run.console.screen, 67, 16, 4), "0.3 ");
+  EXPECT_EQ(run.files.files["dagoma0.g"], shortProgram);
+}
+
+TEST(Driver, FailuresAreReportedAndLeaveNoFile) {
+  struct Case {
+    const char* name;
+    void (*arm)(DriverRun&);
+    int exitCode;
+    const char* message;
+  } cases[] = {
+      {"no thread", [](DriverRun& r) { r.context.startThread = [](std::function<void()>) { return false; }; }, 1,
+       "Cannot create thread.\n"},
+      {"no client", [](DriverRun& r) { r.context.generator = [](const UserSettings&) { return -1; }; }, 1,
+       "Cannot open pipe.\n"},
+      {"broken channel", [](DriverRun& r) { r.context.generator = brokenGenerator; }, 1,
+       "The generator stopped before the end of the program; dagoma0.g was not written.\n"},
+      {"full disk",
+       [](DriverRun& r) {
+         r.files.failWriteAt = 1;
+         r.files.failWrite = std::make_error_code(std::errc::no_space_on_device);
+       },
+       1, "Cannot write dagoma0.g: No space left on device.\n"},
+      {"input ended", [](DriverRun& r) {
+         r.console = MemoryConsole();
+         r.console.typeLater("0.3\n");
+         r.console.typeLater("21");
+       }, 1,
+       "The input ended before all three entries were given; no file was written.\n"},
+      {"interrupted at the form",
+       [](DriverRun& r) {
+         r.console = MemoryConsole();
+         r.console.typeLater("0.3\n");
+         r.console.typeLater("2");
+         r.console.queueStop(130);
+       },
+       130, ""},
+      {"interrupted while writing", [](DriverRun& r) { r.console.queueStop(143); }, 143, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DriverRun run;
+    run.files.files["dagoma0.g"] = "old";
+    run.answer({"0.3", "210", "230"});
+    c.arm(run);
+    run.go();
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.output(), c.message);
+    EXPECT_EQ(run.files.files.size(), 1u);
+    EXPECT_EQ(run.files.files["dagoma0.g"], "old");
+    EXPECT_TRUE(run.console.restored);
+    EXPECT_NE(textAt(run.console.screen, 4, 15, 7), "Created");
+  }
+}
+
+TEST(Driver, NoPipeWhenItsNameIsTaken) {
+  PipeHandle squatters[] = {createServerEnd(), createServerEnd()};
+  DriverRun run;
+  run.answer({"0.3", "210", "230"});
+  run.go();
+  for (PipeHandle handle : squatters) closePipe(handle);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.output(), "Cannot create named pipe.\n");
+  EXPECT_TRUE(run.files.files.empty());
+}
+
+TEST(Driver, NoConsoleOutput) {
+  DriverRun run;
+  run.console.outputMissing = true;
+  run.go();
+  EXPECT_EQ(run.exitCode, -1);
+  EXPECT_EQ(readAll(run.errors), "GetStdHandle error\n");
+  EXPECT_EQ(run.output(), "");
+}
+
+}  // namespace
+}  // namespace visor

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frontend/form.h"
+#include "frontend/frame.h"
+#include "platform/cell_glyph.h"
+#include "platform/memory_console.h"
+
+namespace visor {
+namespace {
+
+std::uint16_t frameAttribute(int column, int row, int top) {
+  if (column < 1 || column > 118) return 0;
+  if (row == top) return column == 1 ? 0x0C07 : column == 118 ? 0x1407 : 0x0407;
+  if (row == top + 12) return 0x0407;
+  if (column == 118) return 0x1007;
+  if (column == 1) return 0x0807;
+  return 0;  // not a frame cell
+}
+
+void expectFrame(const MemoryConsole& console, int top) {
+  int frameCells = 0;
+  for (int row = 0; row < ScreenBuffer::height; ++row) {
+    for (int column = 0; column < ScreenBuffer::width; ++column) {
+      std::uint16_t expected = row >= top && row <= top + 12 ? frameAttribute(column, row, top) : 0;
+      const Cell& cell = console.screen.at(column, row);
+      if (expected != 0) {
+        ++frameCells;
+        EXPECT_EQ(cell.attribute, expected) << column << "," << row;
+        EXPECT_EQ(cell.character, ' ');
+      } else {
+        EXPECT_EQ(cell.attribute & 0xFF00, 0) << column << "," << row;
+      }
+    }
+  }
+  EXPECT_EQ(frameCells, 258);
+}
+
+TEST(Frame, PaintsTheFrameCellsAndLeavesTheLastAttribute) {
+  for (std::int16_t column : {std::int16_t{2}, std::int16_t{50}}) {  // the position's column makes no difference
+    MemoryConsole console;
+    drawFrame(console, Coord{column, 9});
+    expectFrame(console, 9);
+    EXPECT_EQ(console.screen.currentAttribute, 0x0807);
+    EXPECT_EQ(console.screen.cursor, (Coord{2, 10}));  // just after the last cell painted
+  }
+}
+
+TEST(Frame, CornersCarryNoLinePastThem) {
+  MemoryConsole console;
+  drawFrame(console, Coord{2, 9});
+  EXPECT_EQ(console.screen.at(118, 21).attribute, 0x0407);
+  EXPECT_EQ(console.screen.at(1, 21).attribute, 0x0407);
+  EXPECT_EQ(console.screen.at(1, 20).attribute, 0x0807);
+}
+
+TEST(Form, DrawsItsItemsAndFrameAgainAfterAClear) {
+  MemoryConsole console;
+  for (int pass = 0; pass < 2; ++pass) {
+    console.clearScreen();
+    drawForm(console);
+    expectFrame(console, 9);
+    EXPECT_EQ(textAt(console.screen, 35, 4, 41), "Quillbrookworx - 3d magis dagoma printing");
+    EXPECT_EQ(console.screen.at(35, 4).attribute, 6);
+    EXPECT_EQ(console.screen.at(75, 4).attribute, 6);
+    EXPECT_EQ(textAt(console.screen, 4, 11, 23), "3d object:        visor");
+    EXPECT_EQ(textAt(console.screen, 4, 12, 36), "Version:          1.0.8 - 10/03/2022");
+    EXPECT_EQ(textAt(console.screen, 4, 13, 18), "Writing gcode:    ");
+    EXPECT_EQ(textAt(console.screen, 4, 14, 19), "Progress:         |");
+    EXPECT_EQ(console.screen.at(22, 14).character, '|');  // the bar starts right after it
+    EXPECT_EQ(console.screen.at(4, 11).attribute, 7);
+    EXPECT_EQ(console.screen.currentAttribute, 7);
+  }
+}
+
+TEST(CellGlyph, FrameShowsAsOneRectangle) {
+  MemoryConsole console;
+  drawFrame(console, Coord{2, 9});
+  struct Case {
+    int column, row;
+    Glyph glyph;
+  } cases[] = {
+      {1, 9, Glyph::UpperLeft},   {60, 9, Glyph::Horizontal}, {118, 9, Glyph::UpperRight},
+      {118, 15, Glyph::Vertical}, {1, 15, Glyph::Vertical},   {1, 21, Glyph::LowerLeft},
+      {60, 21, Glyph::Horizontal}, {118, 21, Glyph::LowerRight}, {60, 15, Glyph::Character},
+      {0, 9, Glyph::Character},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(glyphForCell(console.screen, c.column, c.row), c.glyph) << c.column << "," << c.row;
+}
+
+}  // namespace
+}  // namespace visor

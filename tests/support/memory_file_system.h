@@ -1,0 +1,68 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <system_error>
+
+#include "platform/file_system.h"
+
+namespace visor::testing {
+
+// Files kept in memory, with a failure that can be armed on any operation.
+class MemoryFileSystem final : public FileSystem {
+ public:
+  std::map<std::string, std::string> files;
+  std::map<int, std::string> openFiles;  // handle -> path
+  int writeCalls = 0;
+  std::error_code failWrite;      // returned by the write numbered failWriteAt
+  int failWriteAt = 0;            // 1-based; 0: never
+  std::error_code failCreate, failSync, failClose, failReplace;
+  PathKind targetKind = PathKind::Missing;  // what inspect reports for a missing name
+  int interruptWrites = 0;        // this many writes fail with EINTR first
+  std::size_t shortWriteLimit = 0;  // when set, a write takes at most this many bytes
+
+  std::error_code createUnique(std::string_view prefix, std::string& path, Handle& handle) override {
+    if (failCreate) return failCreate;
+    path = std::string(prefix) + std::to_string(++created_);
+    files[path];
+    handle = created_;
+    openFiles[handle] = path;
+    return {};
+  }
+  std::error_code write(Handle handle, const char* data, std::size_t size, std::size_t& written) override {
+    ++writeCalls;
+    written = 0;
+    if (interruptWrites > 0) {
+      --interruptWrites;
+      return std::make_error_code(std::errc::interrupted);
+    }
+    if (failWriteAt != 0 && writeCalls >= failWriteAt) return failWrite;
+    written = shortWriteLimit != 0 && size > shortWriteLimit ? shortWriteLimit : size;
+    files[openFiles.at(handle)].append(data, written);
+    return {};
+  }
+  std::error_code sync(Handle) override { return failSync; }
+  std::error_code close(Handle handle) override {
+    openFiles.erase(handle);
+    return failClose;
+  }
+  std::error_code replace(const std::string& from, const std::string& to) override {
+    if (failReplace) return failReplace;
+    files[to] = files[from];
+    files.erase(from);
+    return {};
+  }
+  std::error_code remove(const std::string& path) override {
+    files.erase(path);
+    return {};
+  }
+  PathKind inspect(const std::string& path) override {
+    if (files.count(path) != 0) return PathKind::WritableFile;
+    return targetKind;
+  }
+
+ private:
+  int created_ = 0;
+};
+
+}  // namespace visor::testing
