@@ -1,0 +1,43 @@
+# Helpers for driving the real binary in a real terminal through tmux.
+# Each test runs its own tmux server (socket in its scratch directory), so
+# tests never see each other's windows.
+
+tmux_start() {  # tmux_start WORKDIR COLUMNS ROWS COMMAND...
+  TMUX_WORK="$1"; shift
+  local columns="$1" rows="$2"; shift 2
+  TMUX_SOCKET="$TMUX_WORK/tmux.sock"
+  tmux -S "$TMUX_SOCKET" -f /dev/null new-session -d -s t -x "$columns" -y "$rows" \
+    "cd '$TMUX_WORK' && env LANG=C.UTF-8 TERM=tmux-256color $*; echo \"exit=\$?\"; sleep 600"
+  tmux -S "$TMUX_SOCKET" set-option -t t remain-on-exit on >/dev/null
+}
+
+tmux_stop() { tmux -S "$TMUX_SOCKET" kill-server 2>/dev/null || true; }
+
+tmux_screen() { tmux -S "$TMUX_SOCKET" capture-pane -p -t t; }
+
+tmux_keys() { tmux -S "$TMUX_SOCKET" send-keys -t t "$@"; }
+
+tmux_resize() { tmux -S "$TMUX_SOCKET" resize-window -t t -x "$1" -y "$2"; }
+
+# The process id of the program running in the pane's shell.
+tmux_program_pid() {
+  local shell
+  shell=$(tmux -S "$TMUX_SOCKET" display-message -p -t t '#{pane_pid}')
+  pgrep -P "$shell" -x "${1:-visor}" | head -n 1
+}
+
+# Waits until the screen holds TEXT (a fixed string), at most SECONDS.
+tmux_wait_for() {  # tmux_wait_for TEXT [SECONDS]
+  local text="$1" limit="${2:-20}" waited=0
+  until tmux_screen | grep -qF -- "$text"; do
+    sleep 0.1
+    waited=$((waited + 1))
+    if [ "$waited" -ge $((limit * 10)) ]; then
+      echo "timed out waiting for: $text" >&2
+      tmux_screen >&2
+      return 1
+    fi
+  done
+}
+
+fail() { echo "FAIL: $*" >&2; tmux_screen >&2 || true; exit 1; }
