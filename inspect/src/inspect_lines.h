@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <set>
+#include <string_view>
+
+#include "gcode_words.h"
+#include "inspection.h"
+#include "move_sink.h"
+
+namespace visor::inspect {
+
+// The closing sequence is checked on the last four lines with a command.
+enum class ClosingStep : std::uint8_t { other, fanOff, heaterOff, resetE, home };
+
+// The machine as the file has set it so far, plus the inspection being
+// built. Start with a value-initialised state and feed it every line.
+struct InspectionState {
+  Inspection result;
+  MoveSink* sink = nullptr;
+
+  std::uint64_t lineNumber = 0;
+  CommandLine command;  // reused so that reading a line allocates nothing
+
+  std::array<double, 3> position{};
+  std::array<bool, 3> positionKnown{};
+  double e = 0.0;  // firmware starts at E 0
+  double stretchStartE = 0.0;
+  double stretchMaxE = 0.0;
+  double feed = 0.0;
+  bool feedKnown = false;
+  bool heated = false;
+
+  std::set<double> layerHeights;
+  double lastLayerHeight = 0.0;  // skips the set lookup for a layer's rest
+  bool anyLayer = false;
+
+  std::array<ClosingStep, 4> lastSteps{};
+  std::uint64_t stepCount = 0;
+
+  // Index into result.commands of each command seen, for the few known
+  // ones; others are searched.
+  std::array<std::int32_t, 8> knownCommandSlot{-1, -1, -1, -1, -1, -1, -1, -1};
+};
+
+// Takes the next line, without its "\n". `tooLong` marks a line the reader
+// had to cut, which counts as malformed.
+void takeLine(InspectionState& state, std::string_view line, bool tooLong = false);
+
+// Closes the last G92 stretch and the counts; the state is spent after it.
+Inspection finishInspection(InspectionState& state);
+
+// The whole inspection of a text held in memory.
+Inspection inspectText(std::string_view text, MoveSink* sink = nullptr);
+
+}  // namespace visor::inspect

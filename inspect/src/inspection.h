@@ -1,0 +1,125 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace visor::inspect {
+
+// Lowest and highest value of one coordinate; empty until it is first set.
+struct ValueRange {
+  bool seen = false;
+  double min = 0.0;
+  double max = 0.0;
+
+  void include(double value) {
+    if (!seen) {
+      seen = true;
+      min = max = value;
+    } else if (value < min) {
+      min = value;
+    } else if (value > max) {
+      max = value;
+    }
+  }
+};
+
+// How often something worth a warning happened, and where it first did.
+struct Occurrences {
+  std::uint64_t count = 0;
+  std::uint64_t firstLine = 0;
+  double firstValue = 0.0;
+
+  void note(std::uint64_t line, double value = 0.0) {
+    if (count++ == 0) {
+      firstLine = line;
+      firstValue = value;
+    }
+  }
+};
+
+// A command as it is written, e.g. "G1" or "M106".
+struct CommandName {
+  char letter = 0;
+  int number = 0;
+
+  friend bool operator==(const CommandName&, const CommandName&) = default;
+};
+
+struct CommandTally {
+  CommandName name;
+  bool known = false;  // one this tool understands, as opposed to counted only
+  std::uint64_t count = 0;
+  std::uint64_t firstLine = 0;
+};
+
+// A value set by M106 or M109, and the line that set it.
+struct Setting {
+  double value = 0.0;
+  std::uint64_t line = 0;
+};
+
+struct MalformedLine {
+  std::uint64_t line = 0;
+  const char* problem = "";
+};
+
+inline constexpr std::size_t kMaxDistinctCommands = 64;
+inline constexpr std::size_t kMaxSettingsKept = 8;
+inline constexpr std::size_t kMaxMalformedKept = 10;
+
+// Everything one pass over a G-code file finds out. Lists are capped so
+// that a hostile file cannot make it grow; the counts next to them are not.
+struct Inspection {
+  std::uint64_t lines = 0;
+  std::uint64_t bytes = 0;
+  bool lastLineUnterminated = false;
+
+  // In order of first use. Distinct commands past kMaxDistinctCommands are
+  // only counted, in otherCommandCount.
+  std::vector<CommandTally> commands;
+  std::uint64_t otherCommandCount = 0;
+
+  // The file ends with M106 S0, M109 S0, G92 E0, G28 (blank and comment
+  // lines aside); a file cut short does not.
+  bool complete = false;
+
+  // Over every position the head is sent to, each coordinate from the
+  // moment it is first known (a G28 makes all three unknown again).
+  ValueRange x, y, z;
+
+  // Heights at which the extruder pushes filament (E rises).
+  ValueRange extrudingZ;
+  std::uint64_t layers = 0;
+
+  // Filament pushed, honouring G92: per stretch between G92 resets, the
+  // highest E reached minus the E the stretch started at.
+  double filamentMm = 0.0;
+
+  // Sum of move length / feed; acceleration is not modelled.
+  double printMinutes = 0.0;
+  // Moves that change position but cannot be timed: no feed set yet, a
+  // zero feed, or a start position that is not known.
+  std::uint64_t untimedMoves = 0;
+
+  std::vector<Setting> hotEndTemperatures;  // M109, first kMaxSettingsKept
+  std::uint64_t hotEndSettingCount = 0;
+  std::vector<Setting> fanSpeeds;  // M106, first kMaxSettingsKept
+  std::uint64_t fanSettingCount = 0;
+
+  Occurrences fanAbove255;           // M106 S > 255, which firmware clamps
+  Occurrences coldExtrusion;         // E rises with no M109 S>0 in force
+  Occurrences zeroFeed;              // an F0 word
+
+  std::uint64_t malformedCount = 0;
+  std::vector<MalformedLine> malformed;  // first kMaxMalformedKept
+};
+
+// 0 for a complete, well-formed file; 1 for a file cut short or with lines
+// that do not read. Warnings do not count: the tool's own file for a
+// temperature above 255 carries an M106 above 255 by design.
+inline int exitStatusOf(const Inspection& inspection) {
+  return inspection.complete && inspection.malformedCount == 0 ? 0 : 1;
+}
+
+}  // namespace visor::inspect

@@ -1,0 +1,21 @@
+#pragma once
+
+namespace visor::inspect {
+
+struct Point3 {
+  double x = 0.0;
+  double y = 0.0;
+  double z = 0.0;
+};
+
+// Takes the extruding moves of a file as they stream past, e.g. to draw
+// them; the inspection itself keeps none.
+class MoveSink {
+ public:
+  virtual void extruded(const Point3& from, const Point3& to) = 0;
+
+ protected:
+  ~MoveSink() = default;
+};
+
+}  // namespace visor::inspect

@@ -1,0 +1,204 @@
+#include "inspect_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace visor::inspect {
+namespace {
+
+constexpr const char* kClosing = "M106 S0\nM109 S0\nG92 E0.0\nG28\n";
+
+TEST(InspectText, FilamentIsTheHighestEPerStretchBetweenG92Resets) {
+  struct Case {
+    const char* body;
+    double filament;
+  };
+  const Case cases[] = {
+      {"G1 E10\n", 10.0},
+      {"G1 E10\nG92 E0\nG1 E5\n", 15.0},
+      {"G1 E10\nG1 E8\nG1 E12\n", 12.0},         // a retraction is not filament
+      {"G1 E10\nG1 E8\nG92 E0\nG1 E1\n", 11.0},  // reset after a retraction
+      {"G1 E5\nG92 E0\nG1 E-1\nG1 E2\n", 7.0},
+      {"G92 E100\nG1 E103\n", 3.0},
+      {"G1 E-2\n", 0.0},
+      {"G1 E4\nG92 E0.0\n", 4.0},  // the closing G92 adds nothing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    EXPECT_DOUBLE_EQ(inspectText(c.body).filamentMm, c.filament);
+  }
+}
+
+TEST(InspectText, CallsAFileCompleteOnlyWhenItClosesWithTheSequence) {
+  struct Case {
+    std::string text;
+    bool complete;
+    bool unterminated;
+  };
+  const Case cases[] = {
+      {std::string("G90\n") + kClosing, true, false},
+      {kClosing, true, false},
+      {"G90\nM106 S0\nM109 S0\nG92 E0\nG28\n", true, false},
+      {std::string(kClosing) + "\n; end\n   \n", true, false},
+      {"M106 S0\nM109 S0\nG92 E0.0\nG28", true, true},  // cut after the last command
+      {"M106 S0\nM109 S0\nG92 E0.0\nG2", false, true},  // cut inside it
+      {"M106 S0\nM109 S0\nG92 E0.0\n", false, false},
+      {"M109 S0\nM106 S0\nG92 E0.0\nG28\n", false, false},
+      {"M106 S0\nM109 S0\nG92 E1\nG28\n", false, false},
+      {"M106 S0\nM109 S0\nG92 E0 X0\nG28\n", false, false},
+      {std::string(kClosing) + "G1 X1\n", false, false},
+      {"M106 S0\nM109 S0\nG92 E0.0\nG28 Q\n", false, false},  // malformed G28
+      {"", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Inspection inspection = inspectText(c.text);
+    EXPECT_EQ(inspection.complete, c.complete);
+    EXPECT_EQ(inspection.lastLineUnterminated, c.unterminated);
+    EXPECT_EQ(exitStatusOf(inspection), c.complete && inspection.malformedCount == 0 ? 0 : 1);
+  }
+}
+
+TEST(InspectText, RefusesKnownCommandsWithWordsTheyDoNotTake) {
+  struct Case {
+    const char* line;
+    bool malformed;
+  };
+  const Case cases[] = {
+      {"G1 X1 Y2 Z3 E4 F5", false}, {"G0 X1", false},        {"G1", false},
+      {"G1 X", true},               {"G1 Q5", true},         {"G1 X1 X2", true},
+      {"G1 F-5", true},             {"G1 Y1O.000", true},    {"G90", false},
+      {"G90 X1", true},             {"G92 E0", false},       {"G92", true},
+      {"G92 E", true},              {"G28", false},          {"G28 X Y Z", false},
+      {"G28 E", true},              {"M106", false},         {"M106 S300", false},
+      {"M106 S-1", true},           {"M106 P1 S10", false},  {"M109 S210", false},
+      {"M109 R190", false},         {"M109", true},          {"M109 S-5", true},
+      {"M109 T0 S210", true},       {"M84 Q W", false},      {"X1", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string text = c.line;
+    text += '\n';
+    const Inspection inspection = inspectText(text);
+    EXPECT_EQ(inspection.malformedCount, c.malformed ? 1u : 0u);
+    if (c.malformed) {
+      ASSERT_EQ(inspection.malformed.size(), 1u);
+      EXPECT_EQ(inspection.malformed[0].line, 1u);
+      EXPECT_TRUE(inspection.commands.empty()) << "a malformed line is not tallied";
+    }
+  }
+}
+
+TEST(InspectText, BoundsCountACoordinateOnlyOnceItIsKnown) {
+  const Inspection inspection = inspectText(
+      "G1 X5\n"        // Y and Z still unknown: not a position of theirs
+      "G1 Y-2\n"
+      "G1 Z0.3 X7\n"
+      "G28\n"          // all unknown again, but nothing new is visited
+      "G1 Z3\n"
+      "G92 X-1\n"      // a stated position counts like a visited one
+      "G28 X\n");
+  EXPECT_TRUE(inspection.x.seen);
+  EXPECT_DOUBLE_EQ(inspection.x.min, -1.0);
+  EXPECT_DOUBLE_EQ(inspection.x.max, 7.0);
+  EXPECT_DOUBLE_EQ(inspection.y.min, -2.0);
+  EXPECT_DOUBLE_EQ(inspection.y.max, -2.0);
+  EXPECT_DOUBLE_EQ(inspection.z.min, 0.3);
+  EXPECT_DOUBLE_EQ(inspection.z.max, 3.0);
+  EXPECT_FALSE(inspectText("G90\nM109 S200\nG1 E5\n").x.seen);
+}
+
+TEST(InspectText, LayersAreTheDistinctHeightsAtWhichERises) {
+  const Inspection inspection = inspectText(
+      "M109 S200\n"
+      "G1 X0 Y0 Z0.3\n"
+      "G1 E1 X1\n"
+      "G1 E2 X2\n"
+      "G1 Z0.6 X0\n"   // travel only: not a layer
+      "G1 Z0.9\n"
+      "G1 E1.5\n"      // retraction at 0.9: not a layer yet
+      "G1 E1.5 X3\n"   // E unchanged
+      "G1 Z1.2\n"
+      "G1 E2\n"        // E rises again without a move: 1.2 is a layer
+      "G1 Z0.3\n"
+      "G1 E3 X4\n");   // back to a height already counted
+  EXPECT_EQ(inspection.layers, 2u);
+  EXPECT_DOUBLE_EQ(inspection.extrudingZ.min, 0.3);
+  EXPECT_DOUBLE_EQ(inspection.extrudingZ.max, 1.2);
+  EXPECT_DOUBLE_EQ(inspection.z.max, 1.2);
+}
+
+TEST(InspectText, PrintTimeIsLengthOverModalFeedOrELengthForEAlone) {
+  const Inspection inspection = inspectText(
+      "M109 S200\n"
+      "G1 F600 X0 Y0 Z0\n"   // from an unknown start: not timed
+      "G1 X3 Y4\n"           // 5 mm at 600
+      "G1 F300 E6\n"         // E alone: 6 mm at 300
+      "G1 E3 Z2\n"           // a move with E is timed by X-Y-Z: 2 mm at 300
+      "G1 X3\n"              // no motion, no time
+      "G1 F0 X10\n"          // zero feed: not timed
+      "G1 F120 Y4\n"         // no motion: feed changes only
+      "G1 Y0\n");            // 4 mm at 120
+  EXPECT_DOUBLE_EQ(inspection.printMinutes, 5.0 / 600 + 6.0 / 300 + 2.0 / 300 + 4.0 / 120);
+  EXPECT_EQ(inspection.untimedMoves, 2u);
+  EXPECT_EQ(inspection.zeroFeed.count, 1u);
+  EXPECT_EQ(inspection.zeroFeed.firstLine, 7u);
+}
+
+// Watches what the inspection hands on for drawing.
+class RecordedMoves final : public MoveSink {
+ public:
+  void extruded(const Point3& from, const Point3& to) override {
+    moves.push_back({from, to});
+  }
+  struct Move {
+    Point3 from, to;
+  };
+  std::vector<Move> moves;
+};
+
+TEST(InspectText, HandsOnExtrudingMovesWithAKnownStartOnly) {
+  RecordedMoves recorded;
+  inspectText(
+      "M109 S200\n"
+      "G1 X1 E1\n"          // Y and Z unknown
+      "G1 X0 Y0 Z0.2\n"
+      "G1 X10 E2\n"         // drawn
+      "G1 Y10\n"            // travel
+      "G1 E1\n"             // retraction
+      "G1 X0 E3\n"          // drawn
+      "G28\n"
+      "G1 X5 Y5 Z1 E4\n",   // after homing: start unknown
+      &recorded);
+  ASSERT_EQ(recorded.moves.size(), 2u);
+  EXPECT_DOUBLE_EQ(recorded.moves[0].from.x, 0.0);
+  EXPECT_DOUBLE_EQ(recorded.moves[0].to.x, 10.0);
+  EXPECT_DOUBLE_EQ(recorded.moves[0].to.z, 0.2);
+  EXPECT_DOUBLE_EQ(recorded.moves[1].from.y, 10.0);
+  EXPECT_DOUBLE_EQ(recorded.moves[1].to.x, 0.0);
+}
+
+TEST(InspectText, KeepsCappedListsButCountsEverything) {
+  std::string text;
+  for (int i = 0; i < 100; ++i) {
+    // A distinct unknown command, a temperature, a malformed line.
+    text.append("M").append(std::to_string(200 + i)).append("\n");
+    text.append("M109 S").append(std::to_string(100 + i)).append("\n");
+    text += "G1 Xbad\n";
+  }
+  const Inspection inspection = inspectText(text);
+  std::uint64_t unknownKinds = 0;
+  for (const CommandTally& tally : inspection.commands) unknownKinds += tally.known ? 0 : 1;
+  EXPECT_EQ(unknownKinds, kMaxDistinctCommands);
+  EXPECT_EQ(inspection.otherCommandCount, 100 - kMaxDistinctCommands);
+  EXPECT_EQ(inspection.hotEndTemperatures.size(), kMaxSettingsKept);
+  EXPECT_EQ(inspection.hotEndSettingCount, 100u);
+  EXPECT_EQ(inspection.malformed.size(), kMaxMalformedKept);
+  EXPECT_EQ(inspection.malformedCount, 100u);
+  EXPECT_EQ(inspection.malformed.back().line, 3u * kMaxMalformedKept);
+}
+
+}  // namespace
+}  // namespace visor::inspect
