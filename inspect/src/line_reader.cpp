@@ -1,0 +1,68 @@
+#include "line_reader.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace visor::inspect {
+
+LineReader::LineReader(int fd, std::size_t bufferSize) : fd_(fd), buffer_(bufferSize) {}
+
+bool LineReader::fill() {
+  if (atEnd_) return false;
+  if (begin_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  for (;;) {
+    const ssize_t got = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+    if (got > 0) {
+      end_ += static_cast<std::size_t>(got);
+      bytesRead_ += static_cast<std::uint64_t>(got);
+      return true;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) error_ = errno;
+    atEnd_ = true;
+    return false;
+  }
+}
+
+bool LineReader::next(std::string_view& line) {
+  tooLong_ = false;
+  for (;;) {
+    char* const start = buffer_.data() + begin_;
+    const std::size_t available = end_ - begin_;
+    auto* newline = static_cast<char*>(std::memchr(start, '\n', available));
+    if (newline != nullptr) {
+      const auto length = static_cast<std::size_t>(newline - start);
+      begin_ += length + 1;
+      if (skippingRest_) {
+        skippingRest_ = false;
+        continue;
+      }
+      line = std::string_view(start, length);
+      return true;
+    }
+    if (skippingRest_) {
+      begin_ = end_;
+    } else if (available == buffer_.size()) {
+      line = std::string_view(start, available);
+      begin_ = end_;
+      tooLong_ = true;
+      skippingRest_ = true;
+      return true;
+    }
+    if (!fill()) {
+      if (error_ != 0 || end_ == begin_) return false;
+      line = std::string_view(buffer_.data() + begin_, end_ - begin_);
+      begin_ = end_;
+      unterminated_ = true;
+      return true;
+    }
+  }
+}
+
+}  // namespace visor::inspect

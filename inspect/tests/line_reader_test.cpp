@@ -1,0 +1,108 @@
+#include "line_reader.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "inspect_file.h"
+#include "scratch_file.h"
+
+namespace visor::inspect {
+namespace {
+
+struct ReadLines {
+  std::vector<std::string> lines;
+  std::vector<bool> tooLong;
+  bool unterminated = false;
+  std::uint64_t bytes = 0;
+};
+
+ReadLines readAll(const std::string& content, std::size_t bufferSize) {
+  const ScratchFile file(".g", content);
+  const int fd = ::open(file.path().c_str(), O_RDONLY);
+  EXPECT_GE(fd, 0);
+  LineReader reader(fd, bufferSize);
+  ReadLines read;
+  std::string_view line;
+  while (reader.next(line)) {
+    read.lines.emplace_back(line);
+    read.tooLong.push_back(reader.lineTooLong());
+  }
+  EXPECT_EQ(reader.readError(), 0);
+  read.unterminated = reader.lastLineUnterminated();
+  read.bytes = reader.bytesRead();
+  ::close(fd);
+  return read;
+}
+
+TEST(LineReader, GivesTheSameLinesWhereverTheBlocksEnd) {
+  const std::string content = "G90\nG1 X1\n\nM106 S255\nG28 X Y Z\nG1 E1";
+  const std::vector<std::string> expected{"G90", "G1 X1", "", "M106 S255", "G28 X Y Z", "G1 E1"};
+  for (const std::size_t bufferSize : {std::size_t{10}, std::size_t{11},
+                                       std::size_t{16}, std::size_t{1} << 20}) {
+    SCOPED_TRACE(bufferSize);
+    const ReadLines read = readAll(content, bufferSize);
+    EXPECT_EQ(read.lines, expected);
+    EXPECT_EQ(read.tooLong, std::vector<bool>(expected.size(), false));
+    EXPECT_TRUE(read.unterminated);
+    EXPECT_EQ(read.bytes, content.size());
+  }
+}
+
+TEST(LineReader, CutsALineLongerThanItsBufferAndGoesOnAfterIt) {
+  const ReadLines read = readAll("G1 X1\nM106 S255 ; fan\nG28\n", 8);
+  EXPECT_EQ(read.lines, (std::vector<std::string>{"G1 X1", "M106 S25", "G28"}));
+  EXPECT_EQ(read.tooLong, (std::vector<bool>{false, true, false}));
+  EXPECT_FALSE(read.unterminated);
+}
+
+TEST(LineReader, EndsCleanlyOnEmptyAndNewlineOnlyInput) {
+  EXPECT_TRUE(readAll("", 16).lines.empty());
+  const ReadLines newlines = readAll("\n\n", 16);
+  EXPECT_EQ(newlines.lines, (std::vector<std::string>{"", ""}));
+  EXPECT_FALSE(newlines.unterminated);
+}
+
+TEST(InspectFile, NamesTheSystemsReasonForAFileItCannotRead) {
+  struct Case {
+    std::string path;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"/nonexistent-dir/dagoma0.g", "No such file or directory"},
+      {std::string(VISOR_INSPECT_FIXTURES), "Is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const FileInspection outcome = inspectFile(c.path);
+    EXPECT_FALSE(outcome.readable);
+    EXPECT_EQ(outcome.error, c.reason);
+  }
+}
+
+TEST(InspectFile, ReportsProgressUpToTheWholeFile) {
+  std::string content;
+  for (int i = 0; i < 200000; ++i) content += "G1 F230 E0.003 X-71.000\n";
+  const ScratchFile file(".g", content);
+  std::uint64_t lastDone = 0;
+  std::uint64_t lastTotal = 0;
+  int calls = 0;
+  const FileInspection outcome =
+      inspectFile(file.path(), nullptr, [&](std::uint64_t done, std::uint64_t total) {
+        EXPECT_GT(done, lastDone);
+        lastDone = done;
+        lastTotal = total;
+        ++calls;
+      });
+  ASSERT_TRUE(outcome.readable);
+  EXPECT_EQ(outcome.inspection.lines, 200000u);
+  EXPECT_GT(calls, 1);
+  EXPECT_EQ(lastDone, content.size());
+  EXPECT_EQ(lastTotal, content.size());
+}
+
+}  // namespace
+}  // namespace visor::inspect
