@@ -1,0 +1,27 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+namespace visor::inspect {
+
+// A percentage on standard error, redrawn in place, for a read that takes
+// longer than a moment; silent when standard error is not a terminal.
+class ProgressLine {
+ public:
+  explicit ProgressLine(bool enabled);
+  ~ProgressLine();
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
+
+  void update(std::uint64_t done, std::uint64_t total);
+  void clear();  // leaves the line blank again
+
+ private:
+  bool enabled_;
+  bool shown_ = false;
+  int lastPercent_ = -1;
+  std::chrono::steady_clock::time_point start_;
+};
+
+}  // namespace visor::inspect

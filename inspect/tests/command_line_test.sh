@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The executable's exit codes and report lines, one table row per case.
+# usage: command_line_test.sh VISOR_INSPECT FIXTURES_DIR
+set -u
+exe=$1
+fixtures=$2
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+passes=0
+
+# expect EXIT STREAM PATTERN -- ARGS...: runs the tool with ARGS and checks
+# its exit code and that the stream (out or err) matches the extended regex.
+expect() {
+  local want=$1 stream=$2 pattern=$3
+  shift 4
+  "$exe" "$@" >"$scratch/out" 2>"$scratch/err" </dev/null
+  local got=$?
+  if [[ $got -ne $want ]] || ! grep -Eq -- "$pattern" "$scratch/$stream"; then
+    echo "FAIL: visor-inspect $* -> exit $got (want $want), $stream lacks /$pattern/"
+    sed 's/^/  out: /' "$scratch/out"
+    sed 's/^/  err: /' "$scratch/err"
+    failures=$((failures + 1))
+  else
+    passes=$((passes + 1))
+  fi
+}
+
+f=$fixtures
+expect 0 out '^ending: complete'                                         -- "$f/g92_resets_e.g"
+expect 0 out '^filament: 9\.500 mm \(0\.010 m\)$'                       -- "$f/g92_resets_e.g"
+expect 0 out '^layers: 3, extruding from Z 0\.300 to 0\.900 mm'           -- "$f/g92_resets_e.g"
+expect 0 out '^X: 0\.000 to 10\.000 mm$'                                  -- "$f/g92_resets_e.g"
+expect 0 out '^print time: about 10 s \(estimate: move length / feed, ignoring acceleration; 1 move not timed' -- "$f/g92_resets_e.g"
+expect 0 out '^hot end \(M109\): S210 at line 4, S0 at line 15$'          -- "$f/g92_resets_e.g"
+expect 1 out '^ending: TRUNCATED'                                        -- "$f/truncated.g"
+expect 1 out '^note: the last line has no line end$'                     -- "$f/truncated.g"
+expect 0 out '^warning: M106 S300 at line 3 is above 255; the firmware clamps it to 255' -- "$f/fan_above_255.g"
+expect 0 out '^warning: extrusion before the hot end is heated with M109, first at line 4 \(2 lines\)' -- "$f/extrusion_before_m109.g"
+expect 1 out '^error: line 6 is malformed: '                             -- "$f/malformed_line.g"
+expect 0 out '^warning: feed of zero \(F0\) at line 8 '                  -- "$f/zero_feed.g"
+expect 0 out '^unknown commands \(counted, not interpreted\): G4 1 \(first at line 7\), M84 2 \(first at line 11\)$' -- "$f/unknown_command.g"
+expect 0 out '^commands: G90 1, G1 8, M106 2, M109 2, G92 2, G28 1$'     -- "$f/unknown_command.g"
+
+# Files that cannot be read name the file and the reason.
+expect 2 err "cannot read '$scratch/missing.g': No such file or directory" -- "$scratch/missing.g"
+expect 2 err "cannot read '$f': Is a directory"                          -- "$f"
+
+# Bad arguments print the usage.
+expect 2 err '^usage: visor-inspect'                                     --
+expect 2 err '^usage: visor-inspect'                                     -- --bogus "$f/g92_resets_e.g"
+expect 2 err '^usage: visor-inspect'                                     -- "$f/g92_resets_e.g" "$f/truncated.g"
+expect 0 out '^usage: visor-inspect'                                     -- --help
+
+echo "$passes passed, $failures failed"
+[[ $failures -eq 0 ]]
