@@ -50,7 +50,13 @@ expect 2 err "cannot read '$f': Is a directory"                          -- "$f"
 expect 2 err '^usage: visor-inspect'                                     --
 expect 2 err '^usage: visor-inspect'                                     -- --bogus "$f/g92_resets_e.g"
 expect 2 err '^usage: visor-inspect'                                     -- "$f/g92_resets_e.g" "$f/truncated.g"
+expect 2 err '^usage: visor-inspect'                                     -- "$f/g92_resets_e.g" --png
 expect 0 out '^usage: visor-inspect'                                     -- --help
+
+# The picture: written where asked, or a reason why not.
+expect 0 out "^picture: $scratch/fixture.png$"                           -- --png "$scratch/fixture.png" "$f/g92_resets_e.g"
+[[ -s $scratch/fixture.png ]] || { echo "FAIL: no picture written"; failures=$((failures + 1)); }
+expect 2 err "cannot write '$scratch/no/such.png': No such file or directory" -- --png="$scratch/no/such.png" "$f/g92_resets_e.g"
 
 echo "$passes passed, $failures failed"
 [[ $failures -eq 0 ]]

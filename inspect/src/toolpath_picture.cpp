@@ -1,0 +1,263 @@
+#include "toolpath_picture.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <numbers>
+
+#include "number_text.h"
+
+namespace visor::inspect {
+
+namespace {
+
+struct Rgb {
+  double r, g, b;
+};
+
+// A perceptually even ramp from low (dark violet) to high (yellow).
+constexpr std::array<Rgb, 5> kRamp{{{0.267, 0.005, 0.329},
+                                    {0.231, 0.322, 0.545},
+                                    {0.129, 0.569, 0.549},
+                                    {0.369, 0.788, 0.384},
+                                    {0.993, 0.906, 0.144}}};
+
+Rgb rampColour(double t) {
+  t = std::clamp(t, 0.0, 1.0) * static_cast<double>(kRamp.size() - 1);
+  const auto index = std::min(static_cast<std::size_t>(t), kRamp.size() - 2);
+  const double f = t - static_cast<double>(index);
+  const Rgb& a = kRamp[index];
+  const Rgb& b = kRamp[index + 1];
+  return {a.r + (b.r - a.r) * f, a.g + (b.g - a.g) * f, a.b + (b.b - a.b) * f};
+}
+
+struct Extent {
+  double min = 0.0;
+  double max = 1.0;
+  double span() const { return max - min; }
+};
+
+// The drawn range with a little air around it, never of zero width.
+Extent paddedExtent(const ValueRange& range) {
+  if (!range.seen) return {};
+  const double pad = std::max((range.max - range.min) * 0.03, 0.5);
+  return {range.min - pad, range.max + pad};
+}
+
+// Rectangle of a panel's plot in picture pixels; `scale` is pixels per mm.
+struct Panel {
+  const HeightGrid* grid;
+  Extent u, v;
+  const char* title;
+  const char* vLabel;
+  double left = 0.0, top = 0.0, width = 0.0, height = 0.0;
+};
+
+// A step of 1, 2 or 5 times a power of ten giving about `count` ticks.
+double tickStep(double span, int count) {
+  const double raw = span / count;
+  const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+  const double normal = raw / magnitude;
+  const double factor = normal < 1.5 ? 1.0 : normal < 3.5 ? 2.0 : normal < 7.5 ? 5.0 : 10.0;
+  return factor * magnitude;
+}
+
+std::string tickLabel(double value, double step) {
+  std::string text;
+  const int decimals = step >= 1.0 ? 0 : static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
+  appendFixed(text, value, decimals);
+  return text;
+}
+
+void showText(cairo_t* cr, const std::string& text, double x, double y, double alignX,
+              double alignY) {
+  cairo_text_extents_t extents;
+  cairo_text_extents(cr, text.c_str(), &extents);
+  cairo_move_to(cr, x - extents.x_bearing - extents.width * alignX,
+                y - extents.y_bearing - extents.height * alignY);
+  cairo_show_text(cr, text.c_str());
+}
+
+void paintCells(cairo_t* cr, const Panel& panel, double scale, Extent heights) {
+  const int width = static_cast<int>(panel.width);
+  const int height = static_cast<int>(panel.height);
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_surface_flush(image);
+  unsigned char* data = cairo_image_surface_get_data(image);
+  const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(image));
+  const double mmPerPixel = 1.0 / scale;
+  for (int row = 0; row < height; ++row) {
+    auto* pixels = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(row) * stride);
+    const double vTop = panel.v.max - row * mmPerPixel;
+    for (int column = 0; column < width; ++column) {
+      const double uLeft = panel.u.min + column * mmPerPixel;
+      const float highest =
+          panel.grid->highestIn(uLeft, vTop - mmPerPixel, uLeft + mmPerPixel, vTop);
+      if (highest == HeightGrid::kEmpty) {
+        pixels[column] = 0;
+        continue;
+      }
+      const Rgb colour = rampColour((highest - heights.min) / heights.span());
+      const auto channel = [](double value) {
+        return static_cast<std::uint32_t>(std::lround(value * 255.0));
+      };
+      pixels[column] = 0xff000000u | channel(colour.r) << 16 | channel(colour.g) << 8 |
+                       channel(colour.b);
+    }
+  }
+  cairo_surface_mark_dirty(image);
+  cairo_set_source_surface(cr, image, panel.left, panel.top);
+  cairo_paint(cr);
+  cairo_surface_destroy(image);
+}
+
+void drawAxes(cairo_t* cr, const Panel& panel, double scale) {
+  cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+  cairo_set_line_width(cr, 1.0);
+  cairo_rectangle(cr, panel.left - 0.5, panel.top - 0.5, panel.width + 1.0, panel.height + 1.0);
+  cairo_stroke(cr);
+
+  cairo_set_font_size(cr, 11.0);
+  const double bottom = panel.top + panel.height;
+  const double uStep = tickStep(panel.u.span(), std::max(2, static_cast<int>(panel.width / 80)));
+  for (double u = std::ceil(panel.u.min / uStep) * uStep; u <= panel.u.max; u += uStep) {
+    const double x = std::round(panel.left + (u - panel.u.min) * scale) + 0.5;
+    cairo_move_to(cr, x, bottom + 0.5);
+    cairo_line_to(cr, x, bottom + 5.5);
+    cairo_stroke(cr);
+    showText(cr, tickLabel(u, uStep), x, bottom + 8.0, 0.5, 0.0);
+  }
+  const double vStep = tickStep(panel.v.span(), std::max(2, static_cast<int>(panel.height / 60)));
+  for (double v = std::ceil(panel.v.min / vStep) * vStep; v <= panel.v.max; v += vStep) {
+    const double y = std::round(bottom - (v - panel.v.min) * scale) + 0.5;
+    cairo_move_to(cr, panel.left - 5.5, y);
+    cairo_line_to(cr, panel.left - 0.5, y);
+    cairo_stroke(cr);
+    showText(cr, tickLabel(v, vStep), panel.left - 8.0, y, 1.0, 0.5);
+  }
+
+  cairo_set_font_size(cr, 12.0);
+  showText(cr, "X (mm)", panel.left + panel.width / 2.0, bottom + 26.0, 0.5, 0.0);
+  cairo_save(cr);
+  cairo_translate(cr, panel.left - 46.0, panel.top + panel.height / 2.0);
+  cairo_rotate(cr, -std::numbers::pi / 2.0);
+  showText(cr, panel.vLabel, 0.0, 0.0, 0.5, 0.5);
+  cairo_restore(cr);
+  cairo_set_font_size(cr, 13.0);
+  showText(cr, panel.title, panel.left + panel.width / 2.0, panel.top - 10.0, 0.5, 1.0);
+  if (panel.grid->empty()) {
+    showText(cr, "no extruding moves", panel.left + panel.width / 2.0,
+             panel.top + panel.height / 2.0, 0.5, 0.5);
+  }
+}
+
+void drawColourBar(cairo_t* cr, double left, double top, double height, Extent heights) {
+  constexpr double kWidth = 16.0;
+  cairo_pattern_t* gradient = cairo_pattern_create_linear(0.0, top + height, 0.0, top);
+  for (std::size_t i = 0; i < kRamp.size(); ++i) {
+    const double offset = static_cast<double>(i) / static_cast<double>(kRamp.size() - 1);
+    cairo_pattern_add_color_stop_rgb(gradient, offset, kRamp[i].r, kRamp[i].g, kRamp[i].b);
+  }
+  cairo_rectangle(cr, left, top, kWidth, height);
+  cairo_set_source(cr, gradient);
+  cairo_fill(cr);
+  cairo_pattern_destroy(gradient);
+
+  cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+  cairo_set_line_width(cr, 1.0);
+  cairo_rectangle(cr, left - 0.5, top - 0.5, kWidth + 1.0, height + 1.0);
+  cairo_stroke(cr);
+  cairo_set_font_size(cr, 11.0);
+  const double step = tickStep(heights.span(), std::max(2, static_cast<int>(height / 60)));
+  for (double z = std::ceil(heights.min / step) * step; z <= heights.max + step * 1e-9;
+       z += step) {
+    const double y = std::round(top + height - (z - heights.min) / heights.span() * height) + 0.5;
+    cairo_move_to(cr, left + kWidth, y);
+    cairo_line_to(cr, left + kWidth + 4.0, y);
+    cairo_stroke(cr);
+    showText(cr, tickLabel(z, step), left + kWidth + 7.0, y, 0.0, 0.5);
+  }
+  cairo_set_font_size(cr, 12.0);
+  showText(cr, "Z (mm)", left + kWidth / 2.0, top - 10.0, 0.5, 1.0);
+}
+
+cairo_status_t writeToFile(void* file, const unsigned char* data, unsigned int length) {
+  return std::fwrite(data, 1, length, static_cast<std::FILE*>(file)) == length
+             ? CAIRO_STATUS_SUCCESS
+             : CAIRO_STATUS_WRITE_ERROR;
+}
+
+}  // namespace
+
+std::string writeToolpathPicture(const ToolpathViews& views, const std::string& path,
+                                 const PictureLayout& layout) {
+  const double width = layout.width;
+  const double height = layout.height;
+  constexpr double kLeft = 72.0, kGap = 84.0, kRight = 100.0, kTop = 64.0, kBottom = 52.0;
+
+  Panel topView{&views.top(), paddedExtent(views.top().uRange()),
+                paddedExtent(views.top().vRange()), "top view (X-Y)", "Y (mm)"};
+  Panel frontView{&views.front(), paddedExtent(views.front().uRange()),
+                  paddedExtent(views.front().vRange()), "front view (X-Z)", "Z (mm)"};
+  const Extent heights = views.front().vRange().seen
+                             ? Extent{views.front().vRange().min, views.front().vRange().max}
+                             : Extent{};
+  const Extent colourHeights =
+      heights.span() > 0.0 ? heights : Extent{heights.min - 0.5, heights.min + 0.5};
+
+  // One scale for both panels and both axes, so that shapes and the two
+  // views' X axes match; the pair is then centred, the colour bar beside it.
+  const double panelWidth = (width - kLeft - kGap - kRight) / 2.0;
+  const double panelHeight = height - kTop - kBottom;
+  const double scale =
+      std::min({panelWidth / topView.u.span(), panelHeight / topView.v.span(),
+                panelWidth / frontView.u.span(), panelHeight / frontView.v.span()});
+  for (Panel* panel : {&topView, &frontView}) {
+    panel->width = std::floor(panel->u.span() * scale);
+    panel->height = std::floor(panel->v.span() * scale);
+    panel->top = std::round(kTop + (panelHeight - panel->height) / 2.0);
+  }
+  const double usedWidth = topView.width + kGap + frontView.width + kRight;
+  topView.left = std::round(kLeft + (width - kLeft - usedWidth) / 2.0);
+  frontView.left = topView.left + topView.width + kGap;
+
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, layout.width, layout.height);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 1.0, 1.0, 1.0);
+  cairo_paint(cr);
+  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  for (const Panel* panel : {&topView, &frontView}) {
+    if (!panel->grid->empty()) paintCells(cr, *panel, scale, colourHeights);
+    drawAxes(cr, *panel, scale);
+  }
+  drawColourBar(cr, frontView.left + frontView.width + 40.0, kTop, panelHeight, colourHeights);
+  cairo_set_font_size(cr, 14.0);
+  cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+  showText(cr, layout.title, 14.0, 12.0, 0.0, 0.0);
+  cairo_destroy(cr);
+
+  std::string error;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    error = std::strerror(errno);
+  } else {
+    const cairo_status_t status = cairo_surface_write_to_png_stream(surface, writeToFile, file);
+    const bool closed = std::fclose(file) == 0;
+    if (status != CAIRO_STATUS_SUCCESS) {
+      error = cairo_status_to_string(status);
+    } else if (!closed) {
+      error = std::strerror(errno);
+    }
+  }
+  cairo_surface_destroy(surface);
+  return error;
+}
+
+}  // namespace visor::inspect

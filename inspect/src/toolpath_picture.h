@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "toolpath_views.h"
+
+namespace visor::inspect {
+
+struct PictureLayout {
+  int width = 1200;
+  int height = 600;
+  std::string title;
+};
+
+// Draws the top view and the front view side by side, coloured by height,
+// with millimetre axes, and writes them to `path` as PNG. Returns the
+// reason when the file cannot be written, else an empty string.
+std::string writeToolpathPicture(const ToolpathViews& views, const std::string& path,
+                                 const PictureLayout& layout);
+
+}  // namespace visor::inspect

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <string>
+
+namespace visor::inspect {
+
+// What a PNG file holds, as cairo's own reader sees it.
+struct PngFacts {
+  bool read = false;
+  int width = 0;
+  int height = 0;
+  std::uint64_t inkedPixels = 0;     // not the white background
+  std::size_t distinctColours = 0;
+};
+
+inline PngFacts pngFacts(const std::string& path) {
+  PngFacts facts;
+  cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
+  if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
+    facts.read = true;
+    facts.width = cairo_image_surface_get_width(image);
+    facts.height = cairo_image_surface_get_height(image);
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(image));
+    std::set<std::uint32_t> colours;
+    for (int row = 0; row < facts.height; ++row) {
+      for (int column = 0; column < facts.width; ++column) {
+        std::uint32_t pixel = 0;
+        std::memcpy(&pixel, data + static_cast<std::size_t>(row) * stride +
+                                static_cast<std::size_t>(column) * 4, sizeof pixel);
+        pixel &= 0x00ffffffu;
+        if (pixel != 0x00ffffffu) ++facts.inkedPixels;
+        colours.insert(pixel);
+      }
+    }
+    facts.distinctColours = colours.size();
+  }
+  cairo_surface_destroy(image);
+  return facts;
+}
+
+}  // namespace visor::inspect

@@ -1,0 +1,61 @@
+#include "toolpath_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "png_facts.h"
+#include "scratch_file.h"
+
+namespace visor::inspect {
+namespace {
+
+// A 40-layer cylinder wall: a circle per layer, 0.3 mm apart.
+ToolpathViews cylinderWall() {
+  ToolpathViews views;
+  for (int layer = 0; layer < 40; ++layer) {
+    const double z = 0.3 * (layer + 1);
+    for (int step = 0; step < 360; ++step) {
+      const double a0 = step * std::numbers::pi / 180.0;
+      const double a1 = (step + 1) * std::numbers::pi / 180.0;
+      views.extruded({30.0 * std::cos(a0), 30.0 * std::sin(a0), z},
+                     {30.0 * std::cos(a1), 30.0 * std::sin(a1), z});
+    }
+  }
+  return views;
+}
+
+TEST(ToolpathPicture, DrawsBothViewsInColourAtTheAskedSize) {
+  const ScratchFile picture(".png");
+  PictureLayout layout;
+  layout.width = 900;
+  layout.height = 450;
+  layout.title = "cylinder";
+  ASSERT_EQ(writeToolpathPicture(cylinderWall(), picture.path(), layout), "");
+
+  const PngFacts facts = pngFacts(picture.path());
+  ASSERT_TRUE(facts.read);
+  EXPECT_EQ(facts.width, 900);
+  EXPECT_EQ(facts.height, 450);
+  // The wall seen from the front is a filled band of the height ramp.
+  EXPECT_GT(facts.inkedPixels, 20000u);
+  EXPECT_GT(facts.distinctColours, 30u);
+}
+
+TEST(ToolpathPicture, DrawsAxesForAFileWithoutExtrusion) {
+  const ScratchFile picture(".png");
+  ASSERT_EQ(writeToolpathPicture(ToolpathViews{}, picture.path(), PictureLayout{}), "");
+  const PngFacts facts = pngFacts(picture.path());
+  ASSERT_TRUE(facts.read);
+  EXPECT_EQ(facts.width, 1200);
+  EXPECT_GT(facts.inkedPixels, 0u);
+}
+
+TEST(ToolpathPicture, NamesTheReasonWhenItCannotWrite) {
+  EXPECT_EQ(writeToolpathPicture(ToolpathViews{}, "/nonexistent-dir/out.png", PictureLayout{}),
+            "No such file or directory");
+}
+
+}  // namespace
+}  // namespace visor::inspect
