@@ -48,22 +48,39 @@ void HeightGrid::takeIn(double uMin, double vMin, double uMax, double vMax) {
 
 void HeightGrid::rebuild(int doublings, std::int64_t newOriginU, std::int64_t newOriginV) {
   if (u_.seen) {
-    std::vector<float> merged(cells_.size(), kEmpty);
+    // Only the block that holds data moves: lift it out, then put it back
+    // merged at its new place. A cell of slack on each side covers a
+    // sample that rounding put just past its segment's end.
+    const std::int64_t last = side_ - 1;
+    const std::int64_t firstColumn = std::max<std::int64_t>(cellOf(u_.min) - originU_ - 1, 0);
+    const std::int64_t lastColumn = std::min<std::int64_t>(cellOf(u_.max) - originU_ + 1, last);
+    const std::int64_t firstRow = std::max<std::int64_t>(cellOf(v_.min) - originV_ - 1, 0);
+    const std::int64_t lastRow = std::min<std::int64_t>(cellOf(v_.max) - originV_ + 1, last);
+    const auto width = static_cast<std::size_t>(lastColumn - firstColumn + 1);
     const auto side = static_cast<std::size_t>(side_);
-    for (std::size_t row = 0; row < side; ++row) {
+    std::vector<float> block;
+    block.reserve(width * static_cast<std::size_t>(lastRow - firstRow + 1));
+    for (std::int64_t row = firstRow; row <= lastRow; ++row) {
+      const auto rowStart = cells_.begin() + static_cast<std::ptrdiff_t>(
+                                                 static_cast<std::size_t>(row) * side +
+                                                 static_cast<std::size_t>(firstColumn));
+      block.insert(block.end(), rowStart, rowStart + static_cast<std::ptrdiff_t>(width));
+      std::fill(rowStart, rowStart + static_cast<std::ptrdiff_t>(width), kEmpty);
+    }
+    std::size_t index = 0;
+    for (std::int64_t row = firstRow; row <= lastRow; ++row) {
       const std::int64_t newRow =
-          ((originV_ + static_cast<std::int64_t>(row)) >> doublings) - newOriginV;
-      for (std::size_t column = 0; column < side; ++column) {
-        const float value = cells_[row * side + column];
+          std::clamp(((originV_ + row) >> doublings) - newOriginV, std::int64_t{0}, last);
+      for (std::int64_t column = firstColumn; column <= lastColumn; ++column) {
+        const float value = block[index++];
         if (value == kEmpty) continue;
         const std::int64_t newColumn =
-            ((originU_ + static_cast<std::int64_t>(column)) >> doublings) - newOriginU;
-        float& target = merged[static_cast<std::size_t>(newRow) * side +
-                               static_cast<std::size_t>(newColumn)];
+            std::clamp(((originU_ + column) >> doublings) - newOriginU, std::int64_t{0}, last);
+        float& target =
+            cells_[static_cast<std::size_t>(newRow) * side + static_cast<std::size_t>(newColumn)];
         target = std::max(target, value);
       }
     }
-    cells_.swap(merged);
   }
   cellSize_ = std::ldexp(cellSize_, doublings);
   perCell_ = 1.0 / cellSize_;
@@ -72,7 +89,17 @@ void HeightGrid::rebuild(int doublings, std::int64_t newOriginU, std::int64_t ne
 }
 
 void HeightGrid::addSegment(double u0, double v0, double u1, double v1, float height) {
-  takeIn(std::min(u0, u1), std::min(v0, v1), std::max(u0, u1), std::max(v0, v1));
+  const double uMin = std::min(u0, u1), uMax = std::max(u0, u1);
+  const double vMin = std::min(v0, v1), vMax = std::max(v0, v1);
+  // Most segments fall inside the window; the cell sizes being powers of
+  // two make this test agree exactly with the cell arithmetic in takeIn.
+  const double windowU = static_cast<double>(originU_) * cellSize_;
+  const double windowV = static_cast<double>(originV_) * cellSize_;
+  const double windowSize = side_ * cellSize_;
+  if (!u_.seen || uMin < windowU || uMax >= windowU + windowSize || vMin < windowV ||
+      vMax >= windowV + windowSize) {
+    takeIn(uMin, vMin, uMax, vMax);
+  }
   u_.include(u0);
   u_.include(u1);
   v_.include(v0);
