@@ -197,6 +197,10 @@ cairo_status_t writeToFile(void* file, const unsigned char* data, unsigned int l
 
 std::string writeToolpathPicture(const ToolpathViews& views, const std::string& path,
                                  const PictureLayout& layout) {
+  // Opened first, so that a path that cannot be written costs no drawing.
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return std::strerror(errno);
+
   const double width = layout.width;
   const double height = layout.height;
   constexpr double kLeft = 72.0, kGap = 84.0, kRight = 100.0, kTop = 64.0, kBottom = 52.0;
@@ -244,17 +248,12 @@ std::string writeToolpathPicture(const ToolpathViews& views, const std::string& 
   cairo_destroy(cr);
 
   std::string error;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
+  const cairo_status_t status = cairo_surface_write_to_png_stream(surface, writeToFile, file);
+  const bool closed = std::fclose(file) == 0;
+  if (status != CAIRO_STATUS_SUCCESS) {
+    error = cairo_status_to_string(status);
+  } else if (!closed) {
     error = std::strerror(errno);
-  } else {
-    const cairo_status_t status = cairo_surface_write_to_png_stream(surface, writeToFile, file);
-    const bool closed = std::fclose(file) == 0;
-    if (status != CAIRO_STATUS_SUCCESS) {
-      error = cairo_status_to_string(status);
-    } else if (!closed) {
-      error = std::strerror(errno);
-    }
   }
   cairo_surface_destroy(surface);
   return error;
