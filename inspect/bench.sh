@@ -4,7 +4,7 @@
 # steadier than wall time on a shared machine) and the peak resident memory.
 # usage: inspect/bench.sh [VISOR_INSPECT] [FILE.g] [RUNS]
 set -eu
-exe=${1:-build-release/inspect/visor-inspect}
+exe=${1:-build/dev/inspect/visor-inspect}
 file=${2:-${VISOR_REFERENCE_FILE:-dagoma0.g}}
 runs=${3:-7}
 scratch=$(mktemp -d)

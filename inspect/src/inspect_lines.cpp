@@ -146,7 +146,7 @@ const char* move(InspectionState& state, const CommandLine& command) {
         state.anyLayer = true;
       }
     }
-    if (state.sink != nullptr && fromKnown && startOfMoveKnown) {
+    if (state.sink != nullptr && fromKnown) {
       state.sink->extruded(from, {state.position[0], state.position[1], state.position[2]});
     }
   }
