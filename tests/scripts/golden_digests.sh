@@ -4,6 +4,7 @@
 # Usage: golden_digests.sh [--rows 1,3] VISOR TABLE [EMULATOR...]
 #   --rows      only these entries of the table, counted from 1
 #   EMULATOR    a command that runs VISOR, such as Wine for visor.exe
+# Paths must be absolute: each run happens in a scratch directory.
 set -euo pipefail
 rows=""
 if [ "${1:-}" = --rows ]; then
