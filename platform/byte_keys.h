@@ -1,6 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+#include "platform/byte_key_decoder.h"
+#include "platform/byte_reader.h"
 
 namespace visor {
 
@@ -8,13 +12,15 @@ namespace visor {
 // line mode): every byte is one key, "\r\n" one Enter.
 class ByteKeys {
  public:
+  explicit ByteKeys(std::unique_ptr<ByteReader> reader) : reader_(std::move(reader)) {}
   enum class Poll { Key, Nothing, Ended };
   // Waits at most `timeoutMs` for one byte.
   Poll poll(std::uint16_t& virtualKeyCode, int timeoutMs);
   bool ended() const { return ended_; }
 
  private:
-  bool afterCarriageReturn_ = false;
+  std::unique_ptr<ByteReader> reader_;
+  ByteKeyDecoder decoder_;
   bool ended_ = false;
 };
 

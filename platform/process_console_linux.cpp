@@ -1,3 +1,5 @@
+#include <fcntl.h>
+
 #include <memory>
 
 #include "platform/plain_console.h"
@@ -7,12 +9,23 @@
 
 namespace visor {
 
+namespace {
+
+int stopExitCode() {
+  int signal = pendingStopSignal();
+  return signal == 0 ? 0 : 128 + signal;
+}
+
+bool standardOutputOpen() { return fcntl(1, F_GETFD) != -1; }
+
+}  // namespace
+
 Console& processConsole() {
   // Handlers go in before curses starts, so curses keeps its own away.
   installSignalHandlers();
   static std::unique_ptr<Console> console = [] () -> std::unique_ptr<Console> {
     if (auto terminal = TerminalConsole::open()) return terminal;
-    return std::make_unique<PlainConsole>();
+    return std::make_unique<PlainConsole>(standardInputReader(), stopExitCode, standardOutputOpen);
   }();
   return *console;
 }

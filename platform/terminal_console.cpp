@@ -81,7 +81,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open() {
     use_default_colors();
     init_pair(yellowPair, COLOR_YELLOW, -1);
   }
-  if (!isatty(0)) console->pipedKeys_ = std::make_unique<ByteKeys>();
+  if (!isatty(0)) console->pipedKeys_ = std::make_unique<ByteKeys>(standardInputReader());
   visor::clearScreen(console->screen_);
   console->present();
   return console;

@@ -1,0 +1,27 @@
+#include <poll.h>
+#include <unistd.h>
+
+#include "platform/byte_reader.h"
+
+namespace visor {
+
+namespace {
+
+class PosixStandardInput final : public ByteReader {
+ public:
+  Result read(unsigned char& byte, int timeoutMs) override {
+    pollfd input{0, POLLIN, 0};
+    int ready = ::poll(&input, 1, timeoutMs);
+    if (ready <= 0) return Result::Nothing;  // time-out, or a signal to act on
+    if ((input.revents & POLLNVAL) != 0) return Result::Ended;
+    ssize_t count = ::read(0, &byte, 1);
+    if (count < 0) return Result::Nothing;
+    return count == 0 ? Result::Ended : Result::Byte;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<ByteReader> standardInputReader() { return std::make_unique<PosixStandardInput>(); }
+
+}  // namespace visor
