@@ -149,6 +149,9 @@ int runVisor(const RunContext& context) {
 
   closeProgressBar(console, bar);
   acknowledge(server);
+  if (!file.finish()) return fail(file.failure());
+  // An interruption that came during the sync still keeps the earlier file.
+  if (int exitCode = console.stopRequest()) return stop(exitCode);
   if (!file.commit()) return fail(file.failure());
   writeAt(console, layout::closingAt, layout::closing);
   console.showLine(layout::closing, LineUse::Kept);

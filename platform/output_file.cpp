@@ -32,6 +32,7 @@ bool OutputFile::create() {
                 error);
   }
   open_ = true;
+  finished_ = false;
   used_ = 0;
   return true;
 }
@@ -59,13 +60,20 @@ bool OutputFile::appendSlow(const char* data, std::size_t size) {
   return true;
 }
 
-bool OutputFile::commit() {
-  if (!open_) return false;
+bool OutputFile::finish() {
+  if (!open_) return finished_;
   if (!writeAll(buffer_, used_)) return false;
   used_ = 0;
   if (std::error_code error = files_.sync(handle_)) return fail("Cannot write " + target_, error);
   open_ = false;
   if (std::error_code error = files_.close(handle_)) return fail("Cannot write " + target_, error);
+  finished_ = true;
+  return true;
+}
+
+bool OutputFile::commit() {
+  if (!finish()) return false;
+  finished_ = false;
   if (std::error_code error = files_.replace(temporaryPath_, target_))
     return fail("Cannot replace " + target_, error);
   temporaryPath_.clear();
@@ -81,6 +89,7 @@ void OutputFile::discard() {
     files_.remove(temporaryPath_);
     temporaryPath_.clear();
   }
+  finished_ = false;
 }
 
 }  // namespace visor

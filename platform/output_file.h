@@ -12,6 +12,8 @@ namespace visor {
 // a temporary file beside it, through a buffer, and `commit` syncs it and
 // renames it over the target in one step. Until then an earlier file of
 // that name stays as it was; `discard` removes the temporary file.
+// `finish` does all of `commit` but the rename, so that a caller can still
+// change its mind after the slow part.
 class OutputFile {
  public:
   OutputFile(FileSystem& files, std::string targetName);
@@ -28,6 +30,7 @@ class OutputFile {
     }
     return appendSlow(data, size);
   }
+  bool finish();
   bool commit();
   void discard();
 
@@ -47,6 +50,7 @@ class OutputFile {
   std::string temporaryPath_;
   FileSystem::Handle handle_ = -1;
   bool open_ = false;
+  bool finished_ = false;  // synced and closed, not yet renamed
   std::string failure_;
   std::size_t used_ = 0;
   char buffer_[bufferSize];

@@ -178,6 +178,8 @@ TEST(Driver, FailuresAreReportedAndLeaveNoFile) {
        },
        130, ""},
       {"interrupted while writing", [](DriverRun& r) { r.console.queueStop(143); }, 143, ""},
+      {"interrupted during the final sync",
+       [](DriverRun& r) { r.files.duringSync = [&r] { r.console.queueStop(129); }; }, 129, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

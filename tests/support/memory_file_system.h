@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <system_error>
@@ -20,6 +21,7 @@ class MemoryFileSystem final : public FileSystem {
   PathKind targetKind = PathKind::Missing;  // what inspect reports for a missing name
   int interruptWrites = 0;        // this many writes fail with EINTR first
   std::size_t shortWriteLimit = 0;  // when set, a write takes at most this many bytes
+  std::function<void()> duringSync;  // what else happens while the disk is busy
 
   std::error_code createUnique(std::string_view prefix, std::string& path, Handle& handle) override {
     if (failCreate) return failCreate;
@@ -41,7 +43,10 @@ class MemoryFileSystem final : public FileSystem {
     files[openFiles.at(handle)].append(data, written);
     return {};
   }
-  std::error_code sync(Handle) override { return failSync; }
+  std::error_code sync(Handle) override {
+    if (duringSync) duringSync();
+    return failSync;
+  }
   std::error_code close(Handle handle) override {
     openFiles.erase(handle);
     return failClose;
