@@ -1,6 +1,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "platform/byte_reader.h"
 
 namespace visor {
@@ -15,8 +17,11 @@ class PosixStandardInput final : public ByteReader {
     if (ready <= 0) return Result::Nothing;  // time-out, or a signal to act on
     if ((input.revents & POLLNVAL) != 0) return Result::Ended;
     ssize_t count = ::read(0, &byte, 1);
-    if (count < 0) return Result::Nothing;
-    return count == 0 ? Result::Ended : Result::Byte;
+    if (count > 0) return Result::Byte;
+    if (count < 0 && (errno == EINTR || errno == EAGAIN)) return Result::Nothing;
+    // Any other error repeats forever (a directory, a terminal that hung up):
+    // no byte can come from there.
+    return Result::Ended;
   }
 };
 
