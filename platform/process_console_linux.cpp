@@ -11,7 +11,10 @@ namespace visor {
 
 namespace {
 
+// The plain console's stops. The handler only noted Ctrl-Z; there is no
+// screen to give back before the process stops.
 int stopExitCode() {
+  if (takeSuspendRequest()) suspendProcess();
   int signal = pendingStopSignal();
   return signal == 0 ? 0 : 128 + signal;
 }
