@@ -52,11 +52,19 @@ void handle(int signal, void (*handler)(int)) {
   sigaction(signal, &action, nullptr);
 }
 
+// A signal ignored at start stays ignored: nohup, or a shell that started
+// the run in the background, asked for that.
+void handleUnlessIgnored(int signal, void (*handler)(int)) {
+  struct sigaction current {};
+  if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) return;
+  handle(signal, handler);
+}
+
 }  // namespace
 
 void installSignalHandlers() {
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) handle(signal, recordStop);
-  handle(SIGTSTP, recordSuspend);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) handleUnlessIgnored(signal, recordStop);
+  handleUnlessIgnored(SIGTSTP, recordSuspend);
   handle(SIGWINCH, recordResize);
   for (int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) handle(signal, restoreAndDie);
   signal(SIGPIPE, SIG_IGN);
