@@ -68,8 +68,11 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open() {
   std::unique_ptr<TerminalConsole> console(new TerminalConsole());
   console->curses_ = curses;
   console->active_ = true;
+  // Also out of keypad mode, which keypad() below turns on: a shell left in
+  // it gets other codes for the arrow keys.
   armCrashRestore(1, startModes,
-                  terminfoString("sgr0") + terminfoString("cnorm") + terminfoString("rmcup"));
+                  terminfoString("sgr0") + terminfoString("cnorm") + terminfoString("rmkx") +
+                      terminfoString("rmcup"));
 
   cbreak();  // Ctrl-C and Ctrl-Z stay signals
   noecho();
