@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/posix_signals.h"
 
 namespace visor {
 
@@ -28,6 +29,7 @@ class PosixFileSystem final : public FileSystem {
     umask(mask);
     fchmod(fd, 0666 & ~mask);
     path.assign(name.data());
+    removeOnCrash(path);
     handle = fd;
     return {};
   }
@@ -48,6 +50,7 @@ class PosixFileSystem final : public FileSystem {
 
   std::error_code replace(const std::string& from, const std::string& to) override {
     if (std::rename(from.c_str(), to.c_str()) != 0) return lastError();
+    removeOnCrash({});
     // Make the new name itself durable, not only the file's bytes.
     int directory = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory >= 0) {
@@ -58,6 +61,7 @@ class PosixFileSystem final : public FileSystem {
   }
 
   std::error_code remove(const std::string& path) override {
+    removeOnCrash({});
     return ::unlink(path.c_str()) == 0 ? std::error_code{} : lastError();
   }
 

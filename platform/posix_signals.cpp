@@ -25,6 +25,12 @@ struct CrashRestore {
   std::size_t length = 0;
 } crashRestore;
 
+// The temporary file being written, which a crash removes as well.
+struct CrashRemoval {
+  std::atomic<bool> armed{false};
+  char path[256] = {};
+} crashRemoval;
+
 extern "C" void recordStop(int signal) {
   if (stopSignal == 0) stopSignal = signal;
 }
@@ -32,6 +38,7 @@ extern "C" void recordSuspend(int) { suspendRequested = 1; }
 extern "C" void recordResize(int) { resized = 1; }
 
 extern "C" void restoreAndDie(int signal) {
+  if (crashRemoval.armed.load()) unlink(crashRemoval.path);
   if (crashRestore.armed.load()) {
     tcsetattr(crashRestore.fd, TCSANOW, &crashRestore.modes);
     ssize_t ignored = write(crashRestore.fd, crashRestore.bytes, crashRestore.length);
@@ -103,5 +110,12 @@ void armCrashRestore(int fd, const termios& modes, const std::string& resetBytes
 }
 
 void disarmCrashRestore() { crashRestore.armed.store(false); }
+
+void removeOnCrash(const std::string& path) {
+  crashRemoval.armed.store(false);
+  if (path.empty() || path.size() >= sizeof crashRemoval.path) return;
+  std::memcpy(crashRemoval.path, path.c_str(), path.size() + 1);
+  crashRemoval.armed.store(true);
+}
 
 }  // namespace visor

@@ -21,5 +21,7 @@ void suspendProcess();
 // screen.
 void armCrashRestore(int fd, const termios& modes, const std::string& resetBytes);
 void disarmCrashRestore();
+// The file a crash unlinks before the process dies; empty for none.
+void removeOnCrash(const std::string& path);
 
 }  // namespace visor
