@@ -2,16 +2,18 @@
 # Each test runs its own tmux server (socket in its scratch directory), so
 # tests never see each other's windows.
 
+# COMMAND is shell text, so it may be a list that looks at the terminal
+# before and after the program.
 tmux_start() {  # tmux_start WORKDIR COLUMNS ROWS COMMAND...
   TMUX_WORK="$1"; shift
   local columns="$1" rows="$2"; shift 2
   TMUX_SOCKET="$TMUX_WORK/tmux.sock"
   tmux -S "$TMUX_SOCKET" -f /dev/null new-session -d -s t -x "$columns" -y "$rows" \
-    "cd '$TMUX_WORK' && env LANG=C.UTF-8 TERM=tmux-256color $*; echo \"exit=\$?\"; sleep 600"
+    "cd '$TMUX_WORK' && export LANG=C.UTF-8 TERM=tmux-256color && $*; echo \"exit=\$?\"; sleep 600"
   tmux -S "$TMUX_SOCKET" set-option -t t remain-on-exit on >/dev/null
 }
 
-tmux_stop() { tmux -S "$TMUX_SOCKET" kill-server 2>/dev/null || true; }
+tmux_stop() { [ -z "${TMUX_SOCKET:-}" ] || tmux -S "$TMUX_SOCKET" kill-server 2>/dev/null || true; }
 
 tmux_screen() { tmux -S "$TMUX_SOCKET" capture-pane -p -t t; }
 
