@@ -17,7 +17,7 @@ namespace visor {
 // a pause stands for time passing, so keys queued before it count as typed
 // early and are dropped by the next flush, while keys after it are typed
 // later; a stop stands for an interruption arriving at that point.
-class MemoryConsole final : public Console {
+class MemoryConsole : public Console {
  public:
   ScreenBuffer screen;
   std::string title;
