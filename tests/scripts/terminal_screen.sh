@@ -113,6 +113,23 @@ tmux_keys x
 tmux_wait_for "exit=0"
 [ "$(file_digest "$run/dagoma0.g")" = "$(golden_digest "$table" 0.3 210 230)" ] || fail "resize: file differs"
 
+# Keys from a pipe, the screen in the terminal: the rejection stands for
+# its pause, the form restarts and takes the next bytes, and the end of the
+# input (once the pipe closes) is reported after the terminal is given back.
+tmux_stop
+rm -rf "$run"
+mkdir "$run"
+tmux_start "$work" 130 30 \
+  "cd run && stty -g > ../modes.before && { printf '999\\r\\n0.3\\n21'; sleep 15; } | $visor; code=\$?; stty -g > ../modes.after; (exit \$code)"
+tmux_wait_for "$rejection" 180
+tmux_wait_for "270):  21" 60
+[ "$(row "$(tmux_screen)" 16)" = "$(form_row "$calibration_prompt  0.3")" ] || fail "piped keys: restarted form"
+tmux_wait_for "exit=1" 180
+[ "$(tmux_screen | sed '/^$/d')" = "$(printf '%s\n' "$ended" exit=1)" ] || fail "piped keys: screen at the end"
+[ "$(terminal_state)" = "0 1 0" ] || fail "piped keys: terminal not given back"
+cmp -s "$work/modes.before" "$work/modes.after" || fail "piped keys: terminal modes changed"
+[ -z "$(ls -A "$run")" ] || fail "piped keys: files left"
+
 # Terminals that cannot be driven: no TERM, an unknown one, "dumb". The
 # terminal's own echo shows the keys; the tool prints plain lines. The pane
 # waits for a first Enter so that its output is recorded from the start.
