@@ -7,7 +7,9 @@
 tmux_start() {  # tmux_start WORKDIR COLUMNS ROWS COMMAND...
   TMUX_WORK="$1"; shift
   local columns="$1" rows="$2"; shift 2
-  TMUX_SOCKET="$TMUX_WORK/tmux.sock"
+  # A new socket for each start: a server just killed may still hold the old.
+  TMUX_STARTS=$((${TMUX_STARTS:-0} + 1))
+  TMUX_SOCKET="$TMUX_WORK/tmux-$TMUX_STARTS.sock"
   tmux -S "$TMUX_SOCKET" -f /dev/null new-session -d -s t -x "$columns" -y "$rows" \
     "cd '$TMUX_WORK' && export LANG=C.UTF-8 TERM=tmux-256color && $*; echo \"exit=\$?\"; sleep 600"
   tmux -S "$TMUX_SOCKET" set-option -t t remain-on-exit on >/dev/null
