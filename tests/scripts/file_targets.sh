@@ -8,7 +8,7 @@ visor="$1"
 table="$2"
 source "$(dirname "$0")/check_lib.sh"
 work="$(mktemp -d)"
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 cd "$work"
 
 entries() { printf '%s\n%s\n%s\n\n' "$@"; }
