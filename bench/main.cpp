@@ -1,0 +1,153 @@
+// Measures what a complete run costs against what its parts cost at the same
+// moment, since the exchanges between two cores swing by a factor of four
+// from minute to minute on shared machines.
+//
+// usage: visor_bench [--runs N] [--only LETTERS]
+//   --runs N        repetitions of each measure (default 5); medians reported
+//   --only LETTERS  a subset of the measures r, a, b, c (default all)
+// Writes its files in the current directory.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "bench/measures.h"
+#include "generator/generator.h"
+#include "platform/peak_memory.h"
+
+namespace visor::bench {
+namespace {
+
+constexpr const char* directFileName = "direct.g";
+constexpr const char* runFileName = "dagoma0.g";
+
+struct Measure {
+  char letter;
+  const char* what;
+  std::function<double()> run;
+  std::vector<double> seconds;
+};
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  std::size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+bool sameBytes(const char* first, const char* second) {
+  std::ifstream a(first, std::ios::binary);
+  std::ifstream b(second, std::ios::binary);
+  std::vector<char> bufferA(1 << 16), bufferB(1 << 16);
+  while (a && b) {
+    a.read(bufferA.data(), static_cast<std::streamsize>(bufferA.size()));
+    b.read(bufferB.data(), static_cast<std::streamsize>(bufferB.size()));
+    if (a.gcount() != b.gcount() ||
+        !std::equal(bufferA.begin(), bufferA.begin() + a.gcount(), bufferB.begin()))
+      return false;
+  }
+  return a.eof() && b.eof();
+}
+
+const char* verdict(bool met) { return met ? "met" : "NOT MET"; }
+
+int run(int runs, std::string_view only) {
+  UserSettings settings;
+  std::strcpy(settings.calibrationText, "0.3");
+  std::strcpy(settings.temperatureText, "210");
+  std::strcpy(settings.speedText, "230");
+
+  std::vector<Measure> measures = {
+      {'r', "(r) reference: atomic round trips", referenceRoundTrips, {}},
+      {'a', "(a) floor: file generated directly", [&] { return directFile(settings, directFileName); }, {}},
+      {'b', "(b) complete run: driver, channel, display, file", [&] { return completeRun(settings); }, {}},
+      {'c', "(c) line channel alone", channelAlone, {}},
+  };
+  std::erase_if(measures, [&](const Measure& m) { return only.find(m.letter) == std::string_view::npos; });
+  if (measures.empty()) {
+    std::fprintf(stderr, "visor_bench: --only takes letters from r, a, b, c\n");
+    return 2;
+  }
+
+  std::printf("%llu lines a run, entries 0.3 / 210 / 230, %d repetitions, %u hardware threads\n",
+              static_cast<unsigned long long>(expectedLineCount), runs,
+              std::thread::hardware_concurrency());
+  std::fflush(stdout);
+  // Interleaved, so that a swing of the machine touches every measure alike.
+  for (int repetition = 0; repetition < runs; ++repetition)
+    for (Measure& measure : measures) measure.seconds.push_back(measure.run());
+
+  auto find = [&](char letter) -> const Measure* {
+    for (const Measure& m : measures)
+      if (m.letter == letter) return &m;
+    return nullptr;
+  };
+  const Measure* direct = find('a');
+  const Measure* complete = find('b');
+  if (direct && complete && !sameBytes(directFileName, runFileName)) {
+    std::fprintf(stderr, "visor_bench: the direct file and the run's file differ\n");
+    return 1;
+  }
+
+  std::printf("\n%-50s %9s %9s %9s %11s\n", "measure", "median s", "min s", "max s", "lines/s");
+  for (const Measure& m : measures) {
+    double middle = median(m.seconds);
+    std::printf("%-50s %9.3f %9.3f %9.3f %11.0f\n", m.what, middle,
+                *std::min_element(m.seconds.begin(), m.seconds.end()),
+                *std::max_element(m.seconds.begin(), m.seconds.end()),
+                static_cast<double>(expectedLineCount) / middle);
+  }
+  std::printf("\n");
+  const Measure* reference = find('r');
+  const Measure* channel = find('c');
+  if (reference && channel) {
+    double ratio = median(channel->seconds) / median(reference->seconds);
+    std::printf("c / r        %6.2f    goal at most 1.30: %s\n", ratio, verdict(ratio <= 1.3));
+  }
+  if (direct && complete && channel) {
+    double parts = median(direct->seconds) + median(channel->seconds);
+    double whole = median(complete->seconds);
+    std::printf("b / (a + c)  %6.2f    b - (a + c) = %.3f s, goal at most 0.25 s: %s\n", whole / parts,
+                whole - parts, verdict(whole - parts <= 0.25));
+  }
+  double mebibytes = static_cast<double>(peakResidentBytes()) / (1024.0 * 1024.0);
+  std::printf("peak resident memory of this process: %.1f MiB, goal at most 16 MiB: %s\n", mebibytes,
+              verdict(mebibytes <= 16.0));
+  return 0;
+}
+
+}  // namespace
+}  // namespace visor::bench
+
+int main(int argc, char** argv) {
+  int runs = 5;
+  std::string only = "rabc";
+  for (int i = 1; i < argc; ++i) {
+    std::string_view argument = argv[i];
+    if (argument == "--runs" && i + 1 < argc) {
+      runs = std::atoi(argv[++i]);
+    } else if (argument == "--only" && i + 1 < argc) {
+      only = argv[++i];
+    } else {
+      std::fprintf(stderr, "usage: visor_bench [--runs N] [--only LETTERS from rabc]\n");
+      return 2;
+    }
+  }
+  if (runs < 1) {
+    std::fprintf(stderr, "visor_bench: --runs needs a number of at least 1\n");
+    return 2;
+  }
+  try {
+    return visor::bench::run(runs, only);
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "visor_bench: %s\n", failure.what());
+    return 1;
+  }
+}

@@ -1,0 +1,146 @@
+#include "bench/measures.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "channel/line_channel.h"
+#include "frontend/driver.h"
+#include "generator/generator.h"
+#include "generator/generator_thread.h"
+#include "platform/address_wait.h"
+#include "platform/memory_console.h"
+#include "platform/output_file.h"
+#include "platform/thread.h"
+
+namespace visor::bench {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Appends every line to a file, as the receiving loop does, without a channel.
+class FileSink final : public LineSink {
+ public:
+  explicit FileSink(OutputFile& file) : file_(file) {}
+  void sendLine(const char* text, std::size_t length) override { ok_ = file_.append(text, length) && ok_; }
+  bool ok() const { return ok_; }
+
+ private:
+  OutputFile& file_;
+  bool ok_ = true;
+};
+
+// Takes every byte and keeps none, so the channel's cost stands alone.
+class DiscardingFileSystem final : public FileSystem {
+ public:
+  std::error_code createUnique(std::string_view prefix, std::string& path, Handle& handle) override {
+    path = std::string(prefix) + "discarded";
+    handle = 0;
+    return {};
+  }
+  std::error_code write(Handle, const char*, std::size_t size, std::size_t& written) override {
+    written = size;
+    return {};
+  }
+  std::error_code sync(Handle) override { return {}; }
+  std::error_code close(Handle) override { return {}; }
+  std::error_code replace(const std::string&, const std::string&) override { return {}; }
+  std::error_code remove(const std::string&) override { return {}; }
+  PathKind inspect(const std::string&) override { return PathKind::Missing; }
+};
+
+class NoDisplay final : public ReceiveDisplay {
+ public:
+  void lineCounted(std::uint64_t) override {}
+  void lineAcknowledged(char*, std::uint32_t) override {}
+  bool stopRequested() override { return false; }
+};
+
+void require(bool condition, const char* what) {
+  if (!condition) throw std::runtime_error(what);
+}
+
+}  // namespace
+
+double referenceRoundTrips() {
+  std::atomic<std::uint64_t> turn{0};
+  auto start = Clock::now();
+  std::thread partner([&turn] {
+    for (std::uint64_t i = 0; i < expectedLineCount; ++i) {
+      while (turn.load(std::memory_order_acquire) != 2 * i + 1) cpuRelax();
+      turn.store(2 * i + 2, std::memory_order_release);
+    }
+  });
+  for (std::uint64_t i = 0; i < expectedLineCount; ++i) {
+    turn.store(2 * i + 1, std::memory_order_release);
+    while (turn.load(std::memory_order_acquire) != 2 * i + 2) cpuRelax();
+  }
+  partner.join();
+  return secondsSince(start);
+}
+
+double directFile(const UserSettings& settings, const char* fileName) {
+  auto start = Clock::now();
+  auto file = std::make_unique<OutputFile>(systemFileSystem(), fileName);
+  require(file->create(), "the direct file cannot be created");
+  FileSink sink(*file);
+  auto generator = std::make_unique<Generator>(makeGenerator(settings, sink));
+  sendStartupSequence(*generator);
+  runBasePhase(*generator);
+  runBandPhase(*generator);
+  sendClosingSequence(*generator);
+  require(sink.ok() && file->commit(), "the direct file cannot be written");
+  return secondsSince(start);
+}
+
+double completeRun(const UserSettings& settings) {
+  MemoryConsole console;
+  for (const char* entry : {settings.calibrationText, settings.temperatureText, settings.speedText})
+    console.typeLater(std::string(entry) + "\n");
+  console.typeLater("x");  // the key that ends the run
+  RunContext context{console, systemFileSystem(), startDetachedThread, generatorThread, stderr, stderr};
+  auto start = Clock::now();
+  int exitCode = runVisor(context);
+  double seconds = secondsSince(start);
+  require(exitCode == 0, "the complete run failed");
+  return seconds;
+}
+
+double channelAlone() {
+  static constexpr char line[] = "G1 E213.118\n";
+  auto start = Clock::now();
+  PipeHandle server = createServerEnd();
+  require(server != nullptr, "no server end");
+  std::thread sender([] {
+    PipeHandle handle = openClientEnd();
+    if (handle == nullptr) return;
+    ClientEnd client(handle);
+    for (std::uint64_t i = 0; i < expectedLineCount; ++i) client.sendLine(line, sizeof line - 1);
+    client.sendLine("-EOT-", 5);
+    closePipe(handle);
+  });
+  bool connected = connectNamedPipe(server, 5000);
+  DiscardingFileSystem discarding;
+  OutputFile file(discarding, "channel.g");
+  file.create();
+  NoDisplay display;
+  std::uint64_t lineCount = 0;
+  ReceiveEnd end = connected ? receiveLines(server, file, display, lineCount) : ReceiveEnd::Broken;
+  acknowledge(server);
+  sender.join();
+  disconnectNamedPipe(server);
+  closePipe(server);
+  require(end == ReceiveEnd::EndMarker && lineCount == expectedLineCount, "the channel lost lines");
+  return secondsSince(start);
+}
+
+}  // namespace visor::bench

@@ -1,0 +1,13 @@
+#include <sys/resource.h>
+
+#include "platform/peak_memory.h"
+
+namespace visor {
+
+std::uint64_t peakResidentBytes() {
+  rusage usage{};
+  if (getrusage(RUSAGE_SELF, &usage) != 0) return 0;
+  return static_cast<std::uint64_t>(usage.ru_maxrss) * 1024;  // Linux counts in KiB
+}
+
+}  // namespace visor
