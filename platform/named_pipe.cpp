@@ -17,26 +17,57 @@ namespace visor {
 
 namespace {
 
-// One direction of a pipe. Bytes travel in cache-line packets whose
-// sequence word sits beside the bytes, so a handoff costs one cache-line
-// transfer instead of two (index, then data). The reader spins a bounded
-// while before it sleeps: a futex wake-up costs microseconds, a transfer
-// between cores a fraction of one. Sleepers wait on a wake counter that
-// the other side bumps, so no wake-up is lost between check and sleep.
+constexpr std::uint32_t slotCount = 8;
+// The state of a slot that holds no unread packet; otherwise the state is
+// the number of the packet it holds.
+constexpr std::uint32_t freeSlot = 0;
+
+std::uint32_t packetAfter(std::uint32_t number) { return number + 1 == freeSlot ? freeSlot + 1 : number + 1; }
+
+// One packet's place, whatever its size.
+struct SlotView {
+  std::atomic<std::uint32_t>* state;
+  std::uint8_t* length;
+  char* bytes;
+  std::uint32_t capacity;
+};
+
+template <std::size_t Bytes>
+struct Slot {
+  std::atomic<std::uint32_t> state{freeSlot};
+  std::uint8_t length = 0;
+  char bytes[Bytes];
+  SlotView view() { return {&state, &length, bytes, Bytes}; }
+};
+
+// Slot 0 of both directions in one cache line. A writer that finds all its
+// packets read starts again at slot 0, so in a lock-step exchange every
+// line and every reply lands here and one cache line travels between the
+// two cores and back: as cheap as a handoff gets. A line of the channel
+// (at most 47 bytes) fits in one packet, so one read takes it whole.
+struct alignas(64) FirstSlots {
+  Slot<47> toServer;
+  Slot<7> toClient;
+};
+static_assert(sizeof(FirstSlots) == 64);
+
+// The other slots, one cache line each, for a writer that runs ahead.
+struct alignas(64) OtherSlot {
+  Slot<59> slot;
+};
+static_assert(sizeof(OtherSlot) == 64);
+
+// One direction of a pipe. Packets take consecutive slots after the last
+// one used, or slot 0 when every earlier packet has been read; the reader
+// therefore finds the next packet in one of two slots. Readers free slots
+// in order. The reader spins a bounded while before it sleeps: a futex
+// wake-up costs microseconds, a transfer between cores a fraction of one.
+// Sleepers wait on a wake counter that the other side bumps, so no wake-up
+// is lost between check and sleep.
 struct Lane {
-  static constexpr std::uint32_t slotCount = 8;
-  static constexpr std::size_t slotBytes = 56;
+  std::array<SlotView, slotCount> slots{};
+  std::uint32_t capacity = 255;
 
-  struct alignas(64) Slot {
-    std::atomic<std::uint32_t> sequence{0};  // packet number + 1 once published
-    std::uint32_t length = 0;
-    char bytes[slotBytes];
-  };
-
-  std::array<Slot, slotCount> slots;
-
-  // Written by the reader.
-  alignas(64) std::atomic<std::uint32_t> consumed{0};
   alignas(64) std::atomic<std::uint32_t> readerSleeping{0};
   std::atomic<std::uint32_t> readerWake{0};
   alignas(64) std::atomic<std::uint32_t> writerSleeping{0};
@@ -44,15 +75,22 @@ struct Lane {
   alignas(64) std::atomic<bool> writerClosed{false};
   std::atomic<bool> readerClosed{false};
 
-  // The writer's own bookkeeping.
-  alignas(64) std::uint32_t published = 0;
-  std::uint32_t consumedSeen = 0;
-  std::array<std::uint32_t, slotCount> lengths{};
-  std::uint32_t capacity = 255;
+  // The writer's own: the packets sent and not yet seen read, oldest first.
+  struct Pending {
+    std::uint32_t slot;
+    std::uint32_t length;
+  };
+  alignas(64) std::array<Pending, slotCount> pending{};
+  std::uint32_t pendingFirst = 0;
+  std::uint32_t pendingCount = 0;
+  std::uint32_t pendingBytes = 0;
+  std::uint32_t sentPacket = freeSlot;
+  std::uint32_t sentSlot = slotCount - 1;
 
-  // The reader's own bookkeeping.
-  alignas(64) std::uint32_t next = 0;
-  std::uint32_t offset = 0;
+  // The reader's own.
+  alignas(64) std::uint32_t expectedPacket = packetAfter(freeSlot);
+  std::uint32_t readSlot = slotCount - 1;  // where the last packet was
+  std::uint32_t offset = 0;                // bytes already taken from the next one
 };
 
 unsigned spinLimit() {
@@ -99,39 +137,50 @@ void forceWake(std::atomic<std::uint32_t>& counter) {
   wakeAllOnAddress(counter);
 }
 
-std::uint32_t bytesInFlight(const Lane& lane) {
-  std::uint32_t total = 0;
-  for (std::uint32_t p = lane.consumedSeen; p != lane.published; ++p)
-    total += lane.lengths[p % Lane::slotCount];
-  return total;
+// Drops the oldest pending packets that the reader has freed.
+void forgetReadPackets(Lane& lane) {
+  while (lane.pendingCount > 0) {
+    const Lane::Pending& oldest = lane.pending[lane.pendingFirst];
+    if (lane.slots[oldest.slot].state->load(std::memory_order_acquire) != freeSlot) return;
+    lane.pendingBytes -= oldest.length;
+    lane.pendingFirst = (lane.pendingFirst + 1) % slotCount;
+    --lane.pendingCount;
+  }
 }
 
-bool hasRoom(Lane& lane, std::uint32_t length) {
-  auto fits = [&] {
-    return lane.published - lane.consumedSeen < Lane::slotCount &&
-           bytesInFlight(lane) + length <= lane.capacity;
-  };
-  if (fits()) return true;
-  lane.consumedSeen = lane.consumed.load(std::memory_order_seq_cst);
-  return fits();
+std::uint32_t nextWriteSlot(const Lane& lane) {
+  return lane.pendingCount == 0 ? 0 : (lane.sentSlot + 1) % slotCount;
+}
+
+// How many of `size` bytes the next packet may take; 0 while there is no room.
+std::uint32_t room(Lane& lane, std::size_t size) {
+  forgetReadPackets(lane);
+  if (lane.pendingCount == slotCount || lane.pendingBytes >= lane.capacity) return 0;
+  std::size_t fits = std::min<std::size_t>(lane.slots[nextWriteSlot(lane)].capacity,
+                                           lane.capacity - lane.pendingBytes);
+  return static_cast<std::uint32_t>(std::min(size, fits));
 }
 
 bool writeLane(Lane& lane, const char* data, std::size_t size) {
   while (size > 0) {
-    auto length = static_cast<std::uint32_t>(std::min({size, Lane::slotBytes, std::size_t{lane.capacity}}));
-    while (!hasRoom(lane, length)) {
+    std::uint32_t length = 0;
+    while ((length = room(lane, size)) == 0) {
       if (lane.readerClosed.load(std::memory_order_acquire)) return false;
-      waitFor([&] { return hasRoom(lane, length); },
+      waitFor([&] { return room(lane, size) > 0; },
               [&] { return lane.readerClosed.load(std::memory_order_seq_cst); }, lane.writerSleeping,
               lane.writerWake, 50);
     }
     if (lane.readerClosed.load(std::memory_order_relaxed)) return false;
-    Lane::Slot& slot = lane.slots[lane.published % Lane::slotCount];
-    std::memcpy(slot.bytes, data, length);
-    slot.length = length;
-    lane.lengths[lane.published % Lane::slotCount] = length;
-    ++lane.published;
-    slot.sequence.store(lane.published, std::memory_order_seq_cst);
+    std::uint32_t slot = nextWriteSlot(lane);
+    const SlotView& view = lane.slots[slot];
+    std::memcpy(view.bytes, data, length);
+    *view.length = static_cast<std::uint8_t>(length);
+    lane.sentPacket = packetAfter(lane.sentPacket);
+    lane.sentSlot = slot;
+    lane.pending[(lane.pendingFirst + lane.pendingCount) % slotCount] = {slot, length};
+    ++lane.pendingCount;
+    lane.pendingBytes += length;
+    view.state->store(lane.sentPacket, std::memory_order_seq_cst);
     wake(lane.readerSleeping, lane.readerWake);
     data += length;
     size -= length;
@@ -139,29 +188,33 @@ bool writeLane(Lane& lane, const char* data, std::size_t size) {
   return true;
 }
 
-bool packetReady(const Lane& lane) {
-  return lane.slots[lane.next % Lane::slotCount].sequence.load(std::memory_order_acquire) ==
-         lane.next + 1;
+// The slot that holds the next packet, or slotCount while it has not come.
+std::uint32_t nextReadSlot(const Lane& lane) {
+  if (lane.slots[0].state->load(std::memory_order_acquire) == lane.expectedPacket) return 0;
+  std::uint32_t following = (lane.readSlot + 1) % slotCount;
+  if (lane.slots[following].state->load(std::memory_order_acquire) == lane.expectedPacket) return following;
+  return slotCount;
 }
 
 long readLane(Lane& lane, char* buffer, std::size_t capacity, std::uint32_t timeoutMs) {
-  if (!packetReady(lane)) {
-    bool ready = waitFor([&] { return packetReady(lane); },
+  if (nextReadSlot(lane) == slotCount) {
+    bool ready = waitFor([&] { return nextReadSlot(lane) != slotCount; },
                          [&] { return lane.writerClosed.load(std::memory_order_seq_cst); },
                          lane.readerSleeping, lane.readerWake, timeoutMs);
-    if (!packetReady(lane)) return ready ? pipeBroken : pipeTimedOut;
+    if (nextReadSlot(lane) == slotCount) return ready ? pipeBroken : pipeTimedOut;
   }
   std::size_t taken = 0;
-  while (taken < capacity && packetReady(lane)) {
-    Lane::Slot& slot = lane.slots[lane.next % Lane::slotCount];
-    std::size_t count = std::min<std::size_t>(slot.length - lane.offset, capacity - taken);
-    std::memcpy(buffer + taken, slot.bytes + lane.offset, count);
+  for (std::uint32_t slot; taken < capacity && (slot = nextReadSlot(lane)) != slotCount;) {
+    const SlotView& view = lane.slots[slot];
+    std::size_t count = std::min<std::size_t>(*view.length - lane.offset, capacity - taken);
+    std::memcpy(buffer + taken, view.bytes + lane.offset, count);
     taken += count;
     lane.offset += static_cast<std::uint32_t>(count);
-    if (lane.offset == slot.length) {
+    if (lane.offset == *view.length) {
       lane.offset = 0;
-      ++lane.next;
-      lane.consumed.store(lane.next, std::memory_order_seq_cst);
+      lane.readSlot = slot;
+      lane.expectedPacket = packetAfter(lane.expectedPacket);
+      view.state->store(freeSlot, std::memory_order_seq_cst);
       wake(lane.writerSleeping, lane.writerWake);
     }
   }
@@ -179,12 +232,24 @@ void closeReader(Lane& lane) {
 }
 
 struct Instance {
+  FirstSlots first;
+  std::array<OtherSlot, slotCount - 1> toServerSlots;
+  std::array<OtherSlot, slotCount - 1> toClientSlots;
   Lane toServer;
   Lane toClient;
   std::mutex mutex;
   std::condition_variable connected;
   bool clientOpened = false;
   bool serverOpen = true;
+
+  Instance() {
+    toServer.slots[0] = first.toServer.view();
+    toClient.slots[0] = first.toClient.view();
+    for (std::uint32_t i = 1; i < slotCount; ++i) {
+      toServer.slots[i] = toServerSlots[i - 1].slot.view();
+      toClient.slots[i] = toClientSlots[i - 1].slot.view();
+    }
+  }
 };
 
 struct Registry {

@@ -71,6 +71,39 @@ TEST(NamedPipe, CarriesAByteStreamBothWays) {
   closePipe(server);
 }
 
+// One thread, so the order of writes and reads is exact: the writer runs
+// ahead of the reader, the reader takes packets in pieces, and a writer
+// that finds everything read starts over, up to a full buffer.
+TEST(NamedPipe, KeepsTheStreamWhateverTheWriterIsAhead) {
+  PipeHandle server = createNamedPipe(name, twoInstances());
+  PipeHandle client = openNamedPipe(name);
+  auto text = [](char c, std::size_t count) { return std::string(count, c); };
+  auto write = [&](const std::string& bytes) { return writePipe(client, bytes.data(), bytes.size()); };
+  auto read = [&](std::size_t capacity) {
+    std::string bytes(capacity, '\0');
+    long count = readPipe(server, bytes.data(), capacity, 1000);
+    bytes.resize(count > 0 ? static_cast<std::size_t>(count) : 0);
+    return bytes;
+  };
+  ASSERT_TRUE(write(text('A', 40) + text('B', 50)));
+  ASSERT_TRUE(write(text('C', 50)));
+  EXPECT_EQ(read(10), text('A', 10));
+  EXPECT_EQ(read(100), text('A', 30) + text('B', 50) + text('C', 20));
+  ASSERT_TRUE(write(text('D', 20)));
+  EXPECT_EQ(read(100), text('C', 30) + text('D', 20));
+  for (char c : {'E', 'F', 'G'}) {
+    ASSERT_TRUE(write(text(c, 5)));
+    EXPECT_EQ(read(47), text(c, 5));
+  }
+  std::string full;
+  for (int i = 0; i < 255; ++i) full += static_cast<char>('a' + i % 26);
+  ASSERT_TRUE(write(full));
+  EXPECT_EQ(read(255), full);
+  EXPECT_EQ(readPipe(server, full.data(), 1, 1), pipeTimedOut);
+  closePipe(client);
+  closePipe(server);
+}
+
 TEST(NamedPipe, AGoneEndBreaksThePipeAfterItsLastBytes) {
   PipeHandle server = createNamedPipe(name, twoInstances());
   PipeHandle client = openNamedPipe(name);
