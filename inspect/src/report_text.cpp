@@ -135,9 +135,11 @@ std::string formatReport(const Inspection& inspection, std::string_view fileName
     appendFixed(out, inspection.extrudingZ.min, 3);
     out += " to ";
     appendFixed(out, inspection.extrudingZ.max, 3);
+    // From the first layer to the last: where Z 0 lies depends on how the
+    // printer was calibrated, so the highest Z alone says little.
     out += " mm; print height ";
-    appendFixed(out, inspection.extrudingZ.max, 3);
-    out += " mm";
+    appendFixed(out, inspection.extrudingZ.max - inspection.extrudingZ.min, 3);
+    out += " mm, first layer to last";
   }
   out += "\nfilament: ";
   appendFixed(out, inspection.filamentMm, 3);

@@ -55,6 +55,7 @@ TEST(FixtureFiles, EachShowsItsFindingAndNoOther) {
       {"malformed_line.g",         1, true,  false, 17, 1, 6, 0, 0, 0, 0, 0, 0, "",                 9.5, 3, 0.9},
       {"zero_feed.g",              0, true,  false, 17, 0, 0, 0, 0, 0, 0, 1, 8, "",                 9.5, 3, 0.9},
       {"unknown_command.g",        0, true,  false, 19, 0, 0, 0, 0, 0, 0, 0, 0, "G4 1@7 M84 2@11",  9.5, 3, 0.9},
+      {"first_layer_high.g",       0, true,  false, 17, 0, 0, 0, 0, 0, 0, 0, 0, "",                 9.5, 3, 200.9},
   };
   for (const Expected& row : table) {
     SCOPED_TRACE(row.file);

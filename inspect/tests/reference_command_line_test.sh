@@ -27,7 +27,7 @@ check "exit $status, want 0" test "$status" -eq 0
 check "nothing on standard error: $(cat "$scratch/err")" test ! -s "$scratch/err"
 check "reported complete" grep -q '^ending: complete' "$scratch/report"
 check "filament total" grep -q '^filament: 23389\.611 mm' "$scratch/report"
-check "layers" grep -q '^layers: 486, extruding from Z 0\.300 to 169\.602 mm' "$scratch/report"
+check "layers" grep -q '^layers: 486, extruding from Z 0\.300 to 169\.602 mm; print height 169\.302 mm' "$scratch/report"
 
 # PNG: 8-byte signature, then the IHDR chunk with width and height as
 # big-endian 32-bit numbers at bytes 16 and 20.
