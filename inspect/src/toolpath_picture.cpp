@@ -3,39 +3,19 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <numbers>
+#include <utility>
 
+#include "height_colours.h"
 #include "number_text.h"
 
 namespace visor::inspect {
 
 namespace {
-
-struct Rgb {
-  double r, g, b;
-};
-
-// A perceptually even ramp from low (dark violet) to high (yellow).
-constexpr std::array<Rgb, 5> kRamp{{{0.267, 0.005, 0.329},
-                                    {0.231, 0.322, 0.545},
-                                    {0.129, 0.569, 0.549},
-                                    {0.369, 0.788, 0.384},
-                                    {0.993, 0.906, 0.144}}};
-
-Rgb rampColour(double t) {
-  t = std::clamp(t, 0.0, 1.0) * static_cast<double>(kRamp.size() - 1);
-  const auto index = std::min(static_cast<std::size_t>(t), kRamp.size() - 2);
-  const double f = t - static_cast<double>(index);
-  const Rgb& a = kRamp[index];
-  const Rgb& b = kRamp[index + 1];
-  return {a.r + (b.r - a.r) * f, a.g + (b.g - a.g) * f, a.b + (b.b - a.b) * f};
-}
 
 struct Extent {
   double min = 0.0;
@@ -52,7 +32,7 @@ Extent paddedExtent(const ValueRange& range) {
 
 // Rectangle of a panel's plot in picture pixels; `scale` is pixels per mm.
 struct Panel {
-  const HeightGrid* grid;
+  ViewCanvas* canvas;
   Extent u, v;
   const char* title;
   const char* vLabel;
@@ -82,39 +62,6 @@ void showText(cairo_t* cr, const std::string& text, double x, double y, double a
   cairo_move_to(cr, x - extents.x_bearing - extents.width * alignX,
                 y - extents.y_bearing - extents.height * alignY);
   cairo_show_text(cr, text.c_str());
-}
-
-void paintCells(cairo_t* cr, const Panel& panel, double scale, Extent heights) {
-  const int width = static_cast<int>(panel.width);
-  const int height = static_cast<int>(panel.height);
-  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  cairo_surface_flush(image);
-  unsigned char* data = cairo_image_surface_get_data(image);
-  const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(image));
-  const double mmPerPixel = 1.0 / scale;
-  for (int row = 0; row < height; ++row) {
-    auto* pixels = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(row) * stride);
-    const double vTop = panel.v.max - row * mmPerPixel;
-    for (int column = 0; column < width; ++column) {
-      const double uLeft = panel.u.min + column * mmPerPixel;
-      const float highest =
-          panel.grid->highestIn(uLeft, vTop - mmPerPixel, uLeft + mmPerPixel, vTop);
-      if (highest == HeightGrid::kEmpty) {
-        pixels[column] = 0;
-        continue;
-      }
-      const Rgb colour = rampColour((highest - heights.min) / heights.span());
-      const auto channel = [](double value) {
-        return static_cast<std::uint32_t>(std::lround(value * 255.0));
-      };
-      pixels[column] = 0xff000000u | channel(colour.r) << 16 | channel(colour.g) << 8 |
-                       channel(colour.b);
-    }
-  }
-  cairo_surface_mark_dirty(image);
-  cairo_set_source_surface(cr, image, panel.left, panel.top);
-  cairo_paint(cr);
-  cairo_surface_destroy(image);
 }
 
 void drawAxes(cairo_t* cr, const Panel& panel, double scale) {
@@ -151,18 +98,21 @@ void drawAxes(cairo_t* cr, const Panel& panel, double scale) {
   cairo_restore(cr);
   cairo_set_font_size(cr, 13.0);
   showText(cr, panel.title, panel.left + panel.width / 2.0, panel.top - 10.0, 0.5, 1.0);
-  if (panel.grid->empty()) {
+  if (panel.canvas->empty()) {
     showText(cr, "no extruding moves", panel.left + panel.width / 2.0,
              panel.top + panel.height / 2.0, 0.5, 0.5);
   }
 }
 
-void drawColourBar(cairo_t* cr, double left, double top, double height, Extent heights) {
+// The colours the views use from the lowest height to the highest: a part
+// of the ramp, as its ends were fixed before the heights were all known.
+void drawColourBar(cairo_t* cr, double left, double top, double height, Extent heights,
+                   const HeightScale& scale) {
   constexpr double kWidth = 16.0;
   cairo_pattern_t* gradient = cairo_pattern_create_linear(0.0, top + height, 0.0, top);
-  for (std::size_t i = 0; i < kRamp.size(); ++i) {
-    const double offset = static_cast<double>(i) / static_cast<double>(kRamp.size() - 1);
-    cairo_pattern_add_color_stop_rgb(gradient, offset, kRamp[i].r, kRamp[i].g, kRamp[i].b);
+  for (const auto& [offset, z] : {std::pair{0.0, heights.min}, std::pair{1.0, heights.max}}) {
+    const Rgb colour = rampColour(scale.position(z));
+    cairo_pattern_add_color_stop_rgb(gradient, offset, colour.r, colour.g, colour.b);
   }
   cairo_rectangle(cr, left, top, kWidth, height);
   cairo_set_source(cr, gradient);
@@ -195,7 +145,7 @@ cairo_status_t writeToFile(void* file, const unsigned char* data, unsigned int l
 
 }  // namespace
 
-std::string writeToolpathPicture(const ToolpathViews& views, const std::string& path,
+std::string writeToolpathPicture(ToolpathViews& views, const std::string& path,
                                  const PictureLayout& layout) {
   // Opened first, so that a path that cannot be written costs no drawing.
   std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -209,9 +159,9 @@ std::string writeToolpathPicture(const ToolpathViews& views, const std::string& 
                 paddedExtent(views.top().vRange()), "top view (X-Y)", "Y (mm)"};
   Panel frontView{&views.front(), paddedExtent(views.front().uRange()),
                   paddedExtent(views.front().vRange()), "front view (X-Z)", "Z (mm)"};
-  const Extent heights = views.front().vRange().seen
-                             ? Extent{views.front().vRange().min, views.front().vRange().max}
-                             : Extent{};
+  const ValueRange& drawnHeights = views.heights().heights();
+  const Extent heights =
+      drawnHeights.seen ? Extent{drawnHeights.min, drawnHeights.max} : Extent{};
   const Extent colourHeights =
       heights.span() > 0.0 ? heights : Extent{heights.min - 0.5, heights.min + 0.5};
 
@@ -238,10 +188,12 @@ std::string writeToolpathPicture(const ToolpathViews& views, const std::string& 
   cairo_paint(cr);
   cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   for (const Panel* panel : {&topView, &frontView}) {
-    if (!panel->grid->empty()) paintCells(cr, *panel, scale, colourHeights);
+    panel->canvas->paintOnto(cr, panel->left - panel->u.min * scale,
+                             panel->top + panel->height + panel->v.min * scale, scale);
     drawAxes(cr, *panel, scale);
   }
-  drawColourBar(cr, frontView.left + frontView.width + 40.0, kTop, panelHeight, colourHeights);
+  drawColourBar(cr, frontView.left + frontView.width + 40.0, kTop, panelHeight, colourHeights,
+                views.heights());
   cairo_set_font_size(cr, 14.0);
   cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
   showText(cr, layout.title, 14.0, 12.0, 0.0, 0.0);

@@ -14,8 +14,9 @@ struct PictureLayout {
 
 // Draws the top view and the front view side by side, coloured by height,
 // with millimetre axes, and writes them to `path` as PNG. Returns the
-// reason when the file cannot be written, else an empty string.
-std::string writeToolpathPicture(const ToolpathViews& views, const std::string& path,
+// reason when the file cannot be written, else an empty string. Strokes
+// what the views still hold unstroked first.
+std::string writeToolpathPicture(ToolpathViews& views, const std::string& path,
                                  const PictureLayout& layout);
 
 }  // namespace visor::inspect

@@ -18,9 +18,14 @@ bool plausible(const Point3& point) {
 
 void ToolpathViews::extruded(const Point3& from, const Point3& to) {
   if (!plausible(from) || !plausible(to)) return;
-  const auto height = static_cast<float>(to.z);
-  top_.addSegment(from.x, from.y, to.x, to.y, height);
-  front_.addSegment(from.x, from.z, to.x, to.z, height);
+  if (const auto squeeze = heights_.takeIn(to.z)) {
+    const Rgb towards = rampColour(squeeze->towards);
+    top_.recolour(squeeze->keep, towards);
+    front_.recolour(squeeze->keep, towards);
+  }
+  const Rgb colour = rampColour(heights_.position(to.z));
+  top_.addSegment(from.x, from.y, to.x, to.y, colour);
+  front_.addSegment(from.x, from.z, to.x, to.z, colour);
 }
 
 }  // namespace visor::inspect

@@ -1,22 +1,25 @@
 #pragma once
 
-#include "height_grid.h"
+#include "height_colours.h"
 #include "move_sink.h"
+#include "view_canvas.h"
 
 namespace visor::inspect {
 
-// The extruding moves seen from above (X-Y) and from the front (X-Z), each
-// cell keeping the greatest height drawn through it.
+// The extruding moves seen from above (X-Y) and from the front (X-Z),
+// coloured by height.
 class ToolpathViews final : public MoveSink {
  public:
   void extruded(const Point3& from, const Point3& to) override;
 
-  const HeightGrid& top() const { return top_; }
-  const HeightGrid& front() const { return front_; }
+  ViewCanvas& top() { return top_; }
+  ViewCanvas& front() { return front_; }
+  const HeightScale& heights() const { return heights_; }
 
  private:
-  HeightGrid top_;
-  HeightGrid front_;
+  HeightScale heights_;
+  ViewCanvas top_;
+  ViewCanvas front_;
 };
 
 }  // namespace visor::inspect

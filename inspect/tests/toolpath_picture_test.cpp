@@ -32,7 +32,8 @@ TEST(ToolpathPicture, DrawsBothViewsInColourAtTheAskedSize) {
   layout.width = 900;
   layout.height = 450;
   layout.title = "cylinder";
-  ASSERT_EQ(writeToolpathPicture(cylinderWall(), picture.path(), layout), "");
+  ToolpathViews views = cylinderWall();
+  ASSERT_EQ(writeToolpathPicture(views, picture.path(), layout), "");
 
   const PngFacts facts = pngFacts(picture.path());
   ASSERT_TRUE(facts.read);
@@ -45,7 +46,8 @@ TEST(ToolpathPicture, DrawsBothViewsInColourAtTheAskedSize) {
 
 TEST(ToolpathPicture, DrawsAxesForAFileWithoutExtrusion) {
   const ScratchFile picture(".png");
-  ASSERT_EQ(writeToolpathPicture(ToolpathViews{}, picture.path(), PictureLayout{}), "");
+  ToolpathViews nothing;
+  ASSERT_EQ(writeToolpathPicture(nothing, picture.path(), PictureLayout{}), "");
   const PngFacts facts = pngFacts(picture.path());
   ASSERT_TRUE(facts.read);
   EXPECT_EQ(facts.width, 1200);
@@ -53,7 +55,8 @@ TEST(ToolpathPicture, DrawsAxesForAFileWithoutExtrusion) {
 }
 
 TEST(ToolpathPicture, NamesTheReasonWhenItCannotWrite) {
-  EXPECT_EQ(writeToolpathPicture(ToolpathViews{}, "/nonexistent-dir/out.png", PictureLayout{}),
+  ToolpathViews nothing;
+  EXPECT_EQ(writeToolpathPicture(nothing, "/nonexistent-dir/out.png", PictureLayout{}),
             "No such file or directory");
 }
 
