@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "platform/cell_glyph.h"
@@ -78,6 +79,11 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open() {
   noecho();
   nonl();
   keypad(stdscr, TRUE);
+  // After keypad(), which loads the terminal's own key sequences: these
+  // replace any binding of the same sequence.
+  std::span<const KeypadSequence> sequences = keypadSequences();
+  for (std::size_t i = 0; i < sequences.size(); ++i)
+    define_key(sequences[i].sequence, keypadKeyBase + static_cast<int>(i));
   set_escdelay(25);
   if (has_colors()) {
     start_color();

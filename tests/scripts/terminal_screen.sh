@@ -83,6 +83,30 @@ tmux_wait_for "exit=130" 60
 [ "$(terminal_state)" = "0 1 0" ] || fail "paste: terminal not given back"
 cmp -s "$work/modes.before" "$work/modes.after" || fail "paste: terminal modes changed"
 
+# The keypad in application mode sends ESC O sequences, which one terminfo
+# entry names (the centre one as another key) and another does not: its
+# digits, minus, point and Enter type the entries all the same.
+for term in tmux-256color xterm-256color; do
+  tmux_stop
+  rm -rf "$run"
+  mkdir "$run"
+  tmux_start "$work" 130 30 "cd run && TERM=$term $visor"
+  tmux_wait_for "$calibration_prompt" 180
+  [ "$(terminal_state)" = "1 0 1" ] || fail "$term: keypad not in application mode"
+  tmux_keys KP- KP3 KP6 KP. KP0 KP5 KPEnter
+  tmux_wait_for "$temperature_prompt" 180
+  tmux_keys KP2 KP4 KP9 KPEnter
+  tmux_wait_for "$speed_prompt" 180
+  tmux_keys KP1 KP7 KP8
+  tmux_wait_for "maximum):  178"
+  # xterm's line drawing is captured as letters: the frame is left out.
+  screen="$(tmux_screen)"
+  [[ "$(row "$screen" 16)" == *"  $calibration_prompt  -36.05  "* ]] || fail "$term keypad: calibration echo"
+  [[ "$(row "$screen" 17)" == *"  $temperature_prompt  249  "* ]] || fail "$term keypad: temperature echo"
+  tmux_keys C-c
+  tmux_wait_for "exit=130" 60
+done
+
 # A window resized while the file is written, to sizes too small for the
 # form and back: no crash, and the final screen is right.
 start_run
