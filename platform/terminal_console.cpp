@@ -23,7 +23,8 @@ namespace {
 constexpr int neededColumns = 119;
 constexpr int neededRows = 22;
 constexpr long long presentIntervalMs = 16;
-constexpr short yellowPair = 1;
+constexpr short greyPair = 1;
+constexpr short yellowPair = 2;
 
 long long monotonicMs() {
   timespec now{};
@@ -86,9 +87,12 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open() {
     define_key(sequences[i].sequence, keypadKeyBase + static_cast<int>(i));
   set_escdelay(25);
   if (has_colors()) {
+    // Grey and dark yellow on black, as a Windows console shows the form,
+    // whatever the terminal's own colours are.
     start_color();
-    use_default_colors();
-    init_pair(yellowPair, COLOR_YELLOW, -1);
+    init_pair(greyPair, COLOR_WHITE, COLOR_BLACK);
+    init_pair(yellowPair, COLOR_YELLOW, COLOR_BLACK);
+    bkgd(COLOR_PAIR(greyPair));
   }
   if (!isatty(0)) console->pipedKeys_ = std::make_unique<ByteKeys>(standardInputReader());
   visor::clearScreen(console->screen_);

@@ -19,6 +19,12 @@ line() { sed -n "$(($1 + 1))p" <<<"$screen"; }
 [[ "$(line 11)" == " │  3d object:        visor "* ]] || fail "object label"
 [[ "$(line 14)" == " │  Progress:         | "* ]] || fail "progress label"
 grep -qF "Enter heating temperature" <<<"$screen" && fail "the second prompt comes only after the first entry"
+# Grey and dark yellow on black, as in a Windows console: none of the
+# terminal's own colours (39, 49, a reset) and no bold, the banner yellow.
+coloured=$(tmux -S "$TMUX_SOCKET" capture-pane -e -p -t t)
+colours=$(grep -o $'\e\[[0-9;]*m' <<<"$coloured" | LC_ALL=C sort -u | tr -d '\n')
+[ "$colours" = $'\e[33m\e[37m\e[40m' ] || fail "colours: $(cat -v <<<"$colours")"
+grep -qF $'\e[33mQuillbrookworx' <<<"$coloured" || fail "banner colour"
 
 tmux_keys 0.3 Enter
 tmux_wait_for "Enter heating temperature (depends on filament number between 170 and 270):"
