@@ -19,4 +19,9 @@ Glyph glyphForCell(const ScreenBuffer& screen, int column, int row) {
   return Glyph::Character;
 }
 
+bool rowNeedsRedraw(const ScreenBuffer& screen, int row) {
+  auto index = static_cast<std::size_t>(row);
+  return screen.dirtyRows[index] || (row > 0 && screen.dirtyRows[index - 1]);
+}
+
 }  // namespace visor

@@ -19,4 +19,8 @@ enum class Glyph {
 // row carries only top lines), so the cell above decides those.
 Glyph glyphForCell(const ScreenBuffer& screen, int column, int row);
 
+// Whether a display must draw `row` again: its cells changed, or those of
+// the row above, which decide its corners.
+bool rowNeedsRedraw(const ScreenBuffer& screen, int row);
+
 }  // namespace visor

@@ -5,6 +5,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -156,8 +157,7 @@ void TerminalConsole::present() {
   int columns = std::min(COLS, ScreenBuffer::width);
   int rows = std::min(LINES, ScreenBuffer::height);
   for (int row = 0; row < rows; ++row) {
-    if (!screen_.dirtyRows[static_cast<std::size_t>(row)]) continue;
-    // A line flag of the row below can turn a cell here into a corner.
+    if (!rowNeedsRedraw(screen_, row)) continue;
     for (int column = 0; column < columns; ++column) {
       const Cell& cell = screen_.at(column, row);
       chtype shown = glyphCharacter(glyphForCell(screen_, column, row), cell.character);
@@ -165,8 +165,8 @@ void TerminalConsole::present() {
         shown |= COLOR_PAIR(yellowPair);
       mvaddch(row, column, shown);
     }
-    screen_.dirtyRows[static_cast<std::size_t>(row)] = false;
   }
+  std::fill_n(screen_.dirtyRows.begin(), rows, false);
   screen_.dirty = false;
   refresh();
 }

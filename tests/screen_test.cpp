@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
+#include "frontend/console_text.h"
 #include "frontend/form.h"
 #include "frontend/frame.h"
 #include "platform/cell_glyph.h"
@@ -88,6 +90,40 @@ TEST(CellGlyph, FrameShowsAsOneRectangle) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(glyphForCell(console.screen, c.column, c.row), c.glyph) << c.column << "," << c.row;
+}
+
+// A display that draws only the rows rowNeedsRedraw names, the way a
+// terminal is kept up to date.
+struct RowDisplay {
+  std::array<Glyph, ScreenBuffer::width * ScreenBuffer::height> shown{};
+
+  void present(ScreenBuffer& screen) {
+    for (int row = 0; row < ScreenBuffer::height; ++row) {
+      if (!rowNeedsRedraw(screen, row)) continue;
+      for (int column = 0; column < ScreenBuffer::width; ++column)
+        shown[static_cast<std::size_t>(row * ScreenBuffer::width + column)] = glyphForCell(screen, column, row);
+    }
+    screen.dirtyRows.fill(false);
+  }
+};
+
+TEST(CellGlyph, ACornerCompletedFromTheRowAboveIsRedrawn) {
+  // The frame paints its bottom row before the left side above it; a
+  // display brought up to date in between must still end with the corner.
+  MemoryConsole console;
+  RowDisplay display;
+  display.present(console.screen);
+  console.setTextAttribute(attribute::grey | attribute::gridTop);
+  writeAt(console, Coord{1, 21}, " ");
+  display.present(console.screen);
+  console.setTextAttribute(attribute::grey | attribute::gridLeft);
+  writeAt(console, Coord{1, 20}, " ");
+  display.present(console.screen);
+  for (int row = 0; row < ScreenBuffer::height; ++row)
+    for (int column = 0; column < ScreenBuffer::width; ++column)
+      EXPECT_EQ(display.shown[static_cast<std::size_t>(row * ScreenBuffer::width + column)],
+                glyphForCell(console.screen, column, row))
+          << column << "," << row;
 }
 
 }  // namespace
