@@ -1,6 +1,7 @@
 #include "platform/terminal_console.h"
 
 #include <curses.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
@@ -212,7 +213,14 @@ bool TerminalConsole::fetchKey(int timeoutMs) {
   }
   timeout(timeoutMs);
   int key = getch();
-  if (key == ERR || key == KEY_RESIZE) return false;
+  if (key == ERR) {
+    // A terminal that hung up fails every read at once; with SIGHUP ignored
+    // nothing else ends the wait.
+    pollfd input{0, 0, 0};
+    if (::poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) hungUp_ = true;
+    return false;
+  }
+  if (key == KEY_RESIZE) return false;
   // Keys typed at the size message would land in a form nobody can see.
   if (tooSmall()) return false;
   keys_.pushKey(virtualKeyFromCurses(key));
@@ -257,7 +265,9 @@ void TerminalConsole::sleep(std::uint32_t milliseconds) {
     napms(static_cast<int>(std::min(left, 50LL)));
 }
 
-bool TerminalConsole::inputEnded() { return keys_.records.empty() && pipedKeys_ && pipedKeys_->ended(); }
+bool TerminalConsole::inputEnded() {
+  return keys_.records.empty() && (hungUp_ || (pipedKeys_ && pipedKeys_->ended()));
+}
 
 void TerminalConsole::showLine(std::string_view text, LineUse use) {
   if (use == LineUse::Kept) keptLines_.emplace_back(text);

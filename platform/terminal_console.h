@@ -59,6 +59,7 @@ class TerminalConsole final : public Console {
   ::screen* curses_ = nullptr;
   bool active_ = false;
   bool showedSizeMessage_ = false;
+  bool hungUp_ = false;
   unsigned writesSinceClockCheck_ = 0;
   long long lastPresentMs_ = 0;
   std::vector<std::string> keptLines_;

@@ -99,6 +99,34 @@ wait_until 180 eval '! kill -0 "$pid" 2>/dev/null' || fail "the run outlived its
 earlier_file_intact "$run" || fail "closed terminal: earlier dagoma0.g touched"
 [ "$(temporary_files "$run")" -eq 0 ] || fail "closed terminal: temporary file left"
 
+# The terminal goes away with the hang-up signal ignored (nohup, trap ''
+# HUP), at the form and at the final wait: every read of the terminal then
+# fails at once, which must end the input instead of spinning. The shell
+# notes the exit code in a file.
+for phase in form end; do
+  tmux_stop
+  rm -rf "$run" "$work/code"
+  mkdir "$run"
+  tmux_start "$work" 130 30 "cd run && (trap '' HUP; $visor; echo \$? > ../code)"
+  tmux_wait_for "$calibration_prompt" 180
+  if [ "$phase" = form ]; then
+    reach form
+  else
+    reach writing
+    tmux_wait_for "$closing" 180
+  fi
+  pid="$(tmux_program_pid)"
+  tmux -S "$TMUX_SOCKET" kill-server
+  wait_until 20 test -f "$work/code" || { kill "$pid"; fail "SIGHUP ignored, at the $phase: the run outlived its terminal"; }
+  if [ "$phase" = form ]; then
+    [ "$(cat "$work/code")" = 1 ] || fail "SIGHUP ignored, at the form: exit code $(cat "$work/code")"
+    [ -z "$(ls -A "$run")" ] || fail "SIGHUP ignored, at the form: files left"
+  else
+    [ "$(cat "$work/code")" = 0 ] || fail "SIGHUP ignored, at the end: exit code $(cat "$work/code")"
+    [ "$(file_digest "$run/dagoma0.g")" = "$(golden_digest "$table" 0.3 210 230)" ] || fail "SIGHUP ignored: file differs"
+  fi
+done
+
 # Ctrl-Z under a shell with job control, at the form and while the file is
 # written: the terminal is given back while the run is stopped, and after
 # fg the screen is redrawn and the run goes on to a complete file.

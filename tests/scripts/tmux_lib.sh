@@ -23,11 +23,12 @@ tmux_keys() { tmux -S "$TMUX_SOCKET" send-keys -t t "$@"; }
 
 tmux_resize() { tmux -S "$TMUX_SOCKET" resize-window -t t -x "$1" -y "$2"; }
 
-# The process id of the program running in the pane's shell.
+# The process id of the program running in the pane, started by its shell
+# or by a subshell: the pane's shell leads the session.
 tmux_program_pid() {
   local shell
   shell=$(tmux -S "$TMUX_SOCKET" display-message -p -t t '#{pane_pid}')
-  pgrep -P "$shell" -x "${1:-visor}" | head -n 1
+  pgrep -s "$shell" -x "${1:-visor}" | head -n 1
 }
 
 # Waits until the screen holds TEXT (a fixed string), at most SECONDS.
