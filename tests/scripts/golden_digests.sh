@@ -18,11 +18,13 @@ emulator=("$@")
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 failures=0
+checked=0
 row=0
 while IFS=$'\t' read -r calibration temperature speed lines bytes digest; do
   case "$calibration" in '#'*|'') continue ;; esac
   row=$((row + 1))
   if [ -n "$rows" ] && [[ "$rows" != *",$row,"* ]]; then continue; fi
+  checked=$((checked + 1))
   rm -f "$work/dagoma0.g"
   (cd "$work" && printf '%s\n%s\n%s\n\n' "$calibration" "$temperature" "$speed" |
     "${emulator[@]}" "$visor" >/dev/null)
@@ -36,4 +38,10 @@ while IFS=$'\t' read -r calibration temperature speed lines bytes digest; do
     failures=$((failures + 1))
   fi
 done < "$table"
+# Rows asked for but missing from the table would otherwise pass unchecked.
+asked=$(tr ',' '\n' <<<"${rows:1:-1}" | grep -c . || true)
+if [ "$checked" -eq 0 ] || { [ -n "$rows" ] && [ "$checked" -ne "$asked" ]; }; then
+  echo "FAIL checked $checked rows of ${rows:+the $asked asked for in }$table"
+  failures=$((failures + 1))
+fi
 [ "$failures" -eq 0 ]
