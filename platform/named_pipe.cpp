@@ -57,13 +57,46 @@ struct alignas(64) OtherSlot {
 };
 static_assert(sizeof(OtherSlot) == 64);
 
+unsigned spinLimit() {
+  static const unsigned limit = usableCpuCount() > 1 ? 2000 : 0;
+  return limit;
+}
+
+// Spinning pays only while the other side runs on another core. A spin
+// that had to give up suggests that the other side waits for this very
+// core (both threads on one core, or more threads than cores), so the next
+// waits spin less, down to none, with a full spin now and then to find out
+// whether that is still so. One spin that succeeds restores the full spin.
+struct Spinner {
+  static constexpr unsigned probeInterval = 256;
+  unsigned budget = spinLimit();
+  unsigned waitsSinceProbe = 0;
+};
+
+template <class Ready>
+bool spin(Spinner& spinner, Ready ready) {
+  unsigned limit = spinner.budget;
+  if (limit < spinLimit() && ++spinner.waitsSinceProbe >= Spinner::probeInterval) {
+    spinner.waitsSinceProbe = 0;
+    limit = spinLimit();
+  }
+  for (unsigned i = 0; i < limit; ++i) {
+    if (ready()) {
+      spinner.budget = spinLimit();
+      return true;
+    }
+    cpuRelax();
+  }
+  spinner.budget = limit / 2;
+  return false;
+}
+
 // One direction of a pipe. Packets take consecutive slots after the last
 // one used, or slot 0 when every earlier packet has been read; the reader
 // therefore finds the next packet in one of two slots. Readers free slots
-// in order. The reader spins a bounded while before it sleeps: a futex
-// wake-up costs microseconds, a transfer between cores a fraction of one.
-// Sleepers wait on a wake counter that the other side bumps, so no wake-up
-// is lost between check and sleep.
+// in order. A waiting side spins a while before it sleeps (see Spinner): a
+// futex wake-up costs microseconds, a transfer between cores a fraction of
+// one. Sleepers wait on a wake counter that the other side bumps.
 struct Lane {
   std::array<SlotView, slotCount> slots{};
   std::uint32_t capacity = 255;
@@ -86,30 +119,31 @@ struct Lane {
   std::uint32_t pendingBytes = 0;
   std::uint32_t sentPacket = freeSlot;
   std::uint32_t sentSlot = slotCount - 1;
+  std::uint64_t packetsSent = 0;
+  Spinner writerSpinner;
 
   // The reader's own.
   alignas(64) std::uint32_t expectedPacket = packetAfter(freeSlot);
   std::uint32_t readSlot = slotCount - 1;  // where the last packet was
   std::uint32_t offset = 0;                // bytes already taken from the next one
+  std::uint32_t heldSlot = slotCount;      // read, not yet freed
+  std::atomic<std::uint64_t> packetsRead{0};  // the writer looks only when short of room
+  Spinner readerSpinner;
 };
 
-unsigned spinLimit() {
-  static const unsigned limit = usableCpuCount() > 1 ? 2000 : 0;
-  return limit;
-}
-
-// Waits until `ready()` holds or `stop()` does, or the time is up; false on timeout.
+// Waits until `ready()` holds, `stop()` holds or the time is up; false on
+// time-out. A sleeper raises its flag, fences and looks once more; the side
+// that changes what it waits for fences after the change and then reads
+// the flag (wakeOtherSide), so one of the two always sees the other.
 template <class Ready, class Stop>
-bool waitFor(Ready ready, Stop stop, std::atomic<std::uint32_t>& sleeping,
+bool waitFor(Ready ready, Stop stop, Spinner& spinner, std::atomic<std::uint32_t>& sleeping,
              std::atomic<std::uint32_t>& wake, std::uint32_t timeoutMs) {
-  for (unsigned i = spinLimit(); i > 0; --i) {
-    if (ready() || stop()) return true;
-    cpuRelax();
-  }
+  if (spin(spinner, ready)) return true;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
     std::uint32_t seen = wake.load(std::memory_order_acquire);
-    sleeping.store(1, std::memory_order_seq_cst);
+    sleeping.store(1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
     if (ready() || stop()) {
       sleeping.store(0, std::memory_order_relaxed);
       return true;
@@ -125,16 +159,18 @@ bool waitFor(Ready ready, Stop stop, std::atomic<std::uint32_t>& sleeping,
   }
 }
 
-void wake(std::atomic<std::uint32_t>& sleeping, std::atomic<std::uint32_t>& counter) {
-  if (sleeping.load(std::memory_order_seq_cst) != 0) {
-    counter.fetch_add(1, std::memory_order_seq_cst);
-    wakeAllOnAddress(counter);
-  }
-}
-
 void forceWake(std::atomic<std::uint32_t>& counter) {
   counter.fetch_add(1, std::memory_order_seq_cst);
   wakeAllOnAddress(counter);
+}
+
+// After an end's stores to its pipe: wakes a reader that waits for the
+// packets it wrote and a writer that waits for the slots it freed. One
+// fence for all the stores before it, which then leave in one burst.
+void wakeOtherSide(Lane& outgoing, Lane& incoming) {
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  if (outgoing.readerSleeping.load(std::memory_order_relaxed) != 0) forceWake(outgoing.readerWake);
+  if (incoming.writerSleeping.load(std::memory_order_relaxed) != 0) forceWake(incoming.writerWake);
 }
 
 // Drops the oldest pending packets that the reader has freed.
@@ -152,40 +188,41 @@ std::uint32_t nextWriteSlot(const Lane& lane) {
   return lane.pendingCount == 0 ? 0 : (lane.sentSlot + 1) % slotCount;
 }
 
+// Bytes of the pending packets that the reader has not taken yet. A packet
+// taken still holds its slot for a while (see releaseHeld), but not its
+// share of the buffer.
+std::uint32_t unreadBytes(const Lane& lane) {
+  std::uint64_t read = lane.packetsRead.load(std::memory_order_acquire);
+  std::uint64_t oldest = lane.packetsSent - lane.pendingCount;
+  std::uint32_t bytes = lane.pendingBytes;
+  for (std::uint32_t i = 0; i < lane.pendingCount && oldest + i < read; ++i)
+    bytes -= lane.pending[(lane.pendingFirst + i) % slotCount].length;
+  return bytes;
+}
+
 // How many of `size` bytes the next packet may take; 0 while there is no room.
 std::uint32_t room(Lane& lane, std::size_t size) {
   forgetReadPackets(lane);
-  if (lane.pendingCount == slotCount || lane.pendingBytes >= lane.capacity) return 0;
-  std::size_t fits = std::min<std::size_t>(lane.slots[nextWriteSlot(lane)].capacity,
-                                           lane.capacity - lane.pendingBytes);
-  return static_cast<std::uint32_t>(std::min(size, fits));
+  if (lane.pendingCount == slotCount) return 0;
+  std::size_t wanted = std::min<std::size_t>(size, lane.slots[nextWriteSlot(lane)].capacity);
+  std::uint32_t unread = lane.pendingBytes;
+  if (unread + wanted > lane.capacity) unread = unreadBytes(lane);
+  if (unread >= lane.capacity) return 0;
+  return static_cast<std::uint32_t>(std::min<std::size_t>(wanted, lane.capacity - unread));
 }
 
-bool writeLane(Lane& lane, const char* data, std::size_t size) {
-  while (size > 0) {
-    std::uint32_t length = 0;
-    while ((length = room(lane, size)) == 0) {
-      if (lane.readerClosed.load(std::memory_order_acquire)) return false;
-      waitFor([&] { return room(lane, size) > 0; },
-              [&] { return lane.readerClosed.load(std::memory_order_seq_cst); }, lane.writerSleeping,
-              lane.writerWake, 50);
-    }
-    if (lane.readerClosed.load(std::memory_order_relaxed)) return false;
-    std::uint32_t slot = nextWriteSlot(lane);
-    const SlotView& view = lane.slots[slot];
-    std::memcpy(view.bytes, data, length);
-    *view.length = static_cast<std::uint8_t>(length);
-    lane.sentPacket = packetAfter(lane.sentPacket);
-    lane.sentSlot = slot;
-    lane.pending[(lane.pendingFirst + lane.pendingCount) % slotCount] = {slot, length};
-    ++lane.pendingCount;
-    lane.pendingBytes += length;
-    view.state->store(lane.sentPacket, std::memory_order_seq_cst);
-    wake(lane.readerSleeping, lane.readerWake);
-    data += length;
-    size -= length;
-  }
-  return true;
+void publishPacket(Lane& lane, const char* data, std::uint32_t length) {
+  std::uint32_t slot = nextWriteSlot(lane);
+  const SlotView& view = lane.slots[slot];
+  std::memcpy(view.bytes, data, length);
+  *view.length = static_cast<std::uint8_t>(length);
+  lane.sentPacket = packetAfter(lane.sentPacket);
+  lane.sentSlot = slot;
+  ++lane.packetsSent;
+  lane.pending[(lane.pendingFirst + lane.pendingCount) % slotCount] = {slot, length};
+  ++lane.pendingCount;
+  lane.pendingBytes += length;
+  view.state->store(lane.sentPacket, std::memory_order_release);
 }
 
 // The slot that holds the next packet, or slotCount while it has not come.
@@ -196,29 +233,15 @@ std::uint32_t nextReadSlot(const Lane& lane) {
   return slotCount;
 }
 
-long readLane(Lane& lane, char* buffer, std::size_t capacity, std::uint32_t timeoutMs) {
-  if (nextReadSlot(lane) == slotCount) {
-    bool ready = waitFor([&] { return nextReadSlot(lane) != slotCount; },
-                         [&] { return lane.writerClosed.load(std::memory_order_seq_cst); },
-                         lane.readerSleeping, lane.readerWake, timeoutMs);
-    if (nextReadSlot(lane) == slotCount) return ready ? pipeBroken : pipeTimedOut;
-  }
-  std::size_t taken = 0;
-  for (std::uint32_t slot; taken < capacity && (slot = nextReadSlot(lane)) != slotCount;) {
-    const SlotView& view = lane.slots[slot];
-    std::size_t count = std::min<std::size_t>(*view.length - lane.offset, capacity - taken);
-    std::memcpy(buffer + taken, view.bytes + lane.offset, count);
-    taken += count;
-    lane.offset += static_cast<std::uint32_t>(count);
-    if (lane.offset == *view.length) {
-      lane.offset = 0;
-      lane.readSlot = slot;
-      lane.expectedPacket = packetAfter(lane.expectedPacket);
-      view.state->store(freeSlot, std::memory_order_seq_cst);
-      wake(lane.writerSleeping, lane.writerWake);
-    }
-  }
-  return static_cast<long>(taken);
+// Frees the slot of the last packet read. A read leaves it held until the
+// end's next call, so that in an exchange the freeing and the reply go out
+// together: freeing at once would take the cache line from the other core,
+// which spins on it, only for the reply to take it back.
+bool releaseHeld(Lane& lane) {
+  if (lane.heldSlot == slotCount) return false;
+  lane.slots[lane.heldSlot].state->store(freeSlot, std::memory_order_release);
+  lane.heldSlot = slotCount;
+  return true;
 }
 
 void closeWriter(Lane& lane) {
@@ -267,11 +290,16 @@ constexpr std::string_view pipePrefix = R"(\\.\pipe\)";
 }  // namespace
 
 struct PipeEnd {
+  PipeEnd(std::shared_ptr<Instance> shared, bool serverEnd)
+      : instance(std::move(shared)),
+        incoming(serverEnd ? instance->toServer : instance->toClient),
+        outgoing(serverEnd ? instance->toClient : instance->toServer),
+        server(serverEnd) {}
   std::shared_ptr<Instance> instance;
-  bool server = false;
+  Lane& incoming;
+  Lane& outgoing;
+  bool server;
   bool closedLanes = false;
-  Lane& outgoing() { return server ? instance->toClient : instance->toServer; }
-  Lane& incoming() { return server ? instance->toServer : instance->toClient; }
 };
 
 PipeHandle createNamedPipe(std::string_view name, const PipeParameters& parameters) {
@@ -288,7 +316,7 @@ PipeHandle createNamedPipe(std::string_view name, const PipeParameters& paramete
   instance->toClient.capacity = parameters.outputBufferSize;
   instance->toServer.capacity = parameters.inputBufferSize;
   instances.push_back(instance);
-  return new PipeEnd{instance, true};
+  return new PipeEnd(instance, true);
 }
 
 PipeHandle openNamedPipe(std::string_view name) {
@@ -301,7 +329,7 @@ PipeHandle openNamedPipe(std::string_view name) {
     if (instance->serverOpen && !instance->clientOpened) {
       instance->clientOpened = true;
       instance->connected.notify_all();
-      return new PipeEnd{instance, false};
+      return new PipeEnd(instance, false);
     }
   }
   return nullptr;
@@ -316,19 +344,74 @@ bool connectNamedPipe(PipeHandle server, std::uint32_t timeoutMs) {
 
 long readPipe(PipeHandle end, void* buffer, std::size_t capacity, std::uint32_t timeoutMs) {
   if (end->closedLanes) return pipeBroken;
-  return readLane(end->incoming(), static_cast<char*>(buffer), capacity, timeoutMs);
+  Lane& lane = end->incoming;
+  auto* bytes = static_cast<char*>(buffer);
+  if (releaseHeld(lane)) wakeOtherSide(end->outgoing, lane);
+  std::uint32_t slot = nextReadSlot(lane);
+  if (slot == slotCount) {
+    bool ended = waitFor([&] { return (slot = nextReadSlot(lane)) != slotCount; },
+                         [&] { return lane.writerClosed.load(std::memory_order_acquire); },
+                         lane.readerSpinner, lane.readerSleeping, lane.readerWake, timeoutMs);
+    // A writer's last packets come before its close.
+    if (slot == slotCount) slot = nextReadSlot(lane);
+    if (slot == slotCount) return ended ? pipeBroken : pipeTimedOut;
+  }
+  std::size_t taken = 0;
+  bool freed = false;
+  for (;;) {
+    const SlotView& view = lane.slots[slot];
+    std::uint32_t left = *view.length - lane.offset;
+    auto count = static_cast<std::uint32_t>(std::min<std::size_t>(left, capacity - taken));
+    std::memcpy(bytes + taken, view.bytes + lane.offset, count);
+    taken += count;
+    if (count < left) {
+      lane.offset += count;
+      break;
+    }
+    lane.offset = 0;
+    lane.readSlot = slot;
+    lane.expectedPacket = packetAfter(lane.expectedPacket);
+    lane.packetsRead.store(lane.packetsRead.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+    freed = releaseHeld(lane) || freed;
+    lane.heldSlot = slot;
+    if (taken == capacity || (slot = nextReadSlot(lane)) == slotCount) break;
+  }
+  if (freed) wakeOtherSide(end->outgoing, lane);
+  return static_cast<long>(taken);
 }
 
 bool writePipe(PipeHandle end, const void* data, std::size_t size) {
   if (end->closedLanes) return false;
-  return writeLane(end->outgoing(), static_cast<const char*>(data), size);
+  Lane& lane = end->outgoing;
+  auto* bytes = static_cast<const char*>(data);
+  releaseHeld(end->incoming);
+  while (size > 0) {
+    std::uint32_t length = room(lane, size);
+    if (length == 0) {
+      // The reader makes room only once it sees what is already written.
+      wakeOtherSide(lane, end->incoming);
+      waitFor([&] { return (length = room(lane, size)) > 0; },
+              [&] { return lane.readerClosed.load(std::memory_order_acquire); },
+              lane.writerSpinner, lane.writerSleeping, lane.writerWake, 50);
+      if (length == 0) {
+        if (lane.readerClosed.load(std::memory_order_acquire)) return false;
+        continue;
+      }
+    }
+    if (lane.readerClosed.load(std::memory_order_relaxed)) return false;
+    publishPacket(lane, bytes, length);
+    bytes += length;
+    size -= length;
+  }
+  wakeOtherSide(lane, end->incoming);
+  return true;
 }
 
 static void closeLanes(PipeEnd& end) {
   if (end.closedLanes) return;
   end.closedLanes = true;
-  closeWriter(end.outgoing());
-  closeReader(end.incoming());
+  closeWriter(end.outgoing);
+  closeReader(end.incoming);
 }
 
 void disconnectNamedPipe(PipeHandle server) {
