@@ -81,8 +81,15 @@ int run(int runs, std::string_view only) {
               std::thread::hardware_concurrency());
   std::fflush(stdout);
   // Interleaved, so that a swing of the machine touches every measure alike.
-  for (int repetition = 0; repetition < runs; ++repetition)
-    for (Measure& measure : measures) measure.seconds.push_back(measure.run());
+  for (int repetition = 0; repetition < runs; ++repetition) {
+    std::printf("repetition %d:", repetition + 1);
+    for (Measure& measure : measures) {
+      measure.seconds.push_back(measure.run());
+      std::printf("  %c %.3f s", measure.letter, measure.seconds.back());
+      std::fflush(stdout);
+    }
+    std::printf("\n");
+  }
 
   auto find = [&](char letter) -> const Measure* {
     for (const Measure& m : measures)
@@ -108,8 +115,14 @@ int run(int runs, std::string_view only) {
   const Measure* reference = find('r');
   const Measure* channel = find('c');
   if (reference && channel) {
+    // Also per repetition: the exchanges' own cost swings from one minute
+    // to the next, and a repetition measures both at the same moment.
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < channel->seconds.size(); ++i)
+      ratios.push_back(channel->seconds[i] / reference->seconds[i]);
     double ratio = median(channel->seconds) / median(reference->seconds);
-    std::printf("c / r        %6.2f    goal at most 1.30: %s\n", ratio, verdict(ratio <= 1.3));
+    std::printf("c / r        %6.2f    median of the repetitions' own: %.2f; goal at most 1.30: %s\n", ratio,
+                median(ratios), verdict(ratio <= 1.3));
   }
   if (direct && complete && channel) {
     double parts = median(direct->seconds) + median(channel->seconds);
