@@ -5,15 +5,19 @@
 // usage: visor_bench [--runs N] [--only LETTERS]
 //   --runs N        repetitions of each measure (default 5); medians reported
 //   --only LETTERS  a subset of the measures r, a, b, c (default all)
-// Writes its files in the current directory.
+// Its files go to a scratch directory made in the current one, on the
+// same disk as people's runs, and removed at the end: a dagoma0.g of the
+// user's beside it stays as it was.
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -157,10 +161,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "visor_bench: --runs needs a number of at least 1\n");
     return 2;
   }
+  namespace fs = std::filesystem;
+  fs::path home = fs::current_path();
+  fs::path scratch = home / ("visor_bench-" + std::to_string(std::random_device{}()));
+  int exitCode = 1;
   try {
-    return visor::bench::run(runs, only);
+    fs::create_directory(scratch);
+    fs::current_path(scratch);
+    exitCode = visor::bench::run(runs, only);
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "visor_bench: %s\n", failure.what());
-    return 1;
   }
+  std::error_code ignored;
+  fs::current_path(home, ignored);
+  fs::remove_all(scratch, ignored);
+  return exitCode;
 }
