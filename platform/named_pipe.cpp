@@ -18,11 +18,15 @@ namespace visor {
 namespace {
 
 constexpr std::uint32_t slotCount = 8;
-// The state of a slot that holds no unread packet; otherwise the state is
-// the number of the packet it holds.
+// The state of a slot that holds no unread packet.
 constexpr std::uint32_t freeSlot = 0;
 
-std::uint32_t packetAfter(std::uint32_t number) { return number + 1 == freeSlot ? freeSlot + 1 : number + 1; }
+// The state of a slot that holds the packet counted from 0 as `packet`:
+// the low bits of its count, enough to tell apart the few in flight, and a
+// bit that no free slot has.
+std::uint32_t occupiedState(std::uint64_t packet) {
+  return static_cast<std::uint32_t>(packet & 0x7FFFFFFF) | 0x80000000u;
+}
 
 // One packet's place, whatever its size.
 struct SlotView {
@@ -117,14 +121,12 @@ struct Lane {
   std::uint32_t pendingFirst = 0;
   std::uint32_t pendingCount = 0;
   std::uint32_t pendingBytes = 0;
-  std::uint32_t sentPacket = freeSlot;
   std::uint32_t sentSlot = slotCount - 1;
   std::uint64_t packetsSent = 0;
   Spinner writerSpinner;
 
   // The reader's own.
-  alignas(64) std::uint32_t expectedPacket = packetAfter(freeSlot);
-  std::uint32_t readSlot = slotCount - 1;  // where the last packet was
+  alignas(64) std::uint32_t readSlot = slotCount - 1;  // where the last packet was
   std::uint32_t offset = 0;                // bytes already taken from the next one
   std::uint32_t heldSlot = slotCount;      // read, not yet freed
   std::atomic<std::uint64_t> packetsRead{0};  // the writer looks only when short of room
@@ -216,20 +218,19 @@ void publishPacket(Lane& lane, const char* data, std::uint32_t length) {
   const SlotView& view = lane.slots[slot];
   std::memcpy(view.bytes, data, length);
   *view.length = static_cast<std::uint8_t>(length);
-  lane.sentPacket = packetAfter(lane.sentPacket);
   lane.sentSlot = slot;
-  ++lane.packetsSent;
   lane.pending[(lane.pendingFirst + lane.pendingCount) % slotCount] = {slot, length};
   ++lane.pendingCount;
   lane.pendingBytes += length;
-  view.state->store(lane.sentPacket, std::memory_order_release);
+  view.state->store(occupiedState(lane.packetsSent++), std::memory_order_release);
 }
 
 // The slot that holds the next packet, or slotCount while it has not come.
 std::uint32_t nextReadSlot(const Lane& lane) {
-  if (lane.slots[0].state->load(std::memory_order_acquire) == lane.expectedPacket) return 0;
+  std::uint32_t expected = occupiedState(lane.packetsRead.load(std::memory_order_relaxed));
+  if (lane.slots[0].state->load(std::memory_order_acquire) == expected) return 0;
   std::uint32_t following = (lane.readSlot + 1) % slotCount;
-  if (lane.slots[following].state->load(std::memory_order_acquire) == lane.expectedPacket) return following;
+  if (lane.slots[following].state->load(std::memory_order_acquire) == expected) return following;
   return slotCount;
 }
 
@@ -370,7 +371,6 @@ long readPipe(PipeHandle end, void* buffer, std::size_t capacity, std::uint32_t 
     }
     lane.offset = 0;
     lane.readSlot = slot;
-    lane.expectedPacket = packetAfter(lane.expectedPacket);
     lane.packetsRead.store(lane.packetsRead.load(std::memory_order_relaxed) + 1, std::memory_order_release);
     freed = releaseHeld(lane) || freed;
     lane.heldSlot = slot;
