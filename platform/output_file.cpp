@@ -52,6 +52,11 @@ bool OutputFile::writeAll(const char* data, std::size_t size) {
 
 bool OutputFile::appendSlow(const char* data, std::size_t size) {
   if (!open_) return false;
+  if (size <= bufferSize - used_) {
+    std::char_traits<char>::copy(buffer_ + used_, data, size);
+    used_ += size;
+    return true;
+  }
   if (!writeAll(buffer_, used_)) return false;
   used_ = 0;
   if (size >= bufferSize) return writeAll(data, size);

@@ -4,6 +4,7 @@
 #include <string>
 #include <system_error>
 
+#include "common/short_copy.h"
 #include "platform/file_system.h"
 
 namespace visor {
@@ -23,8 +24,8 @@ class OutputFile {
 
   bool create();
   bool append(const char* data, std::size_t size) {
-    if (size <= bufferSize - used_) {
-      std::char_traits<char>::copy(buffer_ + used_, data, size);
+    if (size <= shortCopyLimit && size <= bufferSize - used_) {
+      copyShort(buffer_ + used_, data, size);
       used_ += size;
       return true;
     }
