@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/short_copy.h"
 #include "platform/address_wait.h"
 
 namespace visor {
@@ -169,14 +170,25 @@ void forceWake(std::atomic<std::uint32_t>& counter) {
 // After an end's stores to its pipe: wakes a reader that waits for the
 // packets it wrote and a writer that waits for the slots it freed. One
 // fence for all the stores before it, which then leave in one burst.
-void wakeOtherSide(Lane& outgoing, Lane& incoming) {
+inline void wakeOtherSide(Lane& outgoing, Lane& incoming) {
   std::atomic_thread_fence(std::memory_order_seq_cst);
   if (outgoing.readerSleeping.load(std::memory_order_relaxed) != 0) forceWake(outgoing.readerWake);
   if (incoming.writerSleeping.load(std::memory_order_relaxed) != 0) forceWake(incoming.writerWake);
 }
 
+// True when the reader has freed every packet sent. Readers free slots in
+// order, so the newest packet's slot tells.
+inline bool allFreed(Lane& lane) {
+  if (lane.pendingCount == 0) return true;
+  if (lane.slots[lane.sentSlot].state->load(std::memory_order_acquire) != freeSlot) return false;
+  lane.pendingCount = 0;
+  lane.pendingBytes = 0;
+  return true;
+}
+
 // Drops the oldest pending packets that the reader has freed.
 void forgetReadPackets(Lane& lane) {
+  if (allFreed(lane)) return;
   while (lane.pendingCount > 0) {
     const Lane::Pending& oldest = lane.pending[lane.pendingFirst];
     if (lane.slots[oldest.slot].state->load(std::memory_order_acquire) != freeSlot) return;
@@ -213,20 +225,20 @@ std::uint32_t room(Lane& lane, std::size_t size) {
   return static_cast<std::uint32_t>(std::min<std::size_t>(wanted, lane.capacity - unread));
 }
 
-void publishPacket(Lane& lane, const char* data, std::uint32_t length) {
-  std::uint32_t slot = nextWriteSlot(lane);
+inline void publishPacket(Lane& lane, std::uint32_t slot, const char* data, std::uint32_t length) {
   const SlotView& view = lane.slots[slot];
-  std::memcpy(view.bytes, data, length);
+  copyShort(view.bytes, data, length);
   *view.length = static_cast<std::uint8_t>(length);
+  view.state->store(occupiedState(lane.packetsSent), std::memory_order_release);
+  ++lane.packetsSent;
   lane.sentSlot = slot;
   lane.pending[(lane.pendingFirst + lane.pendingCount) % slotCount] = {slot, length};
   ++lane.pendingCount;
   lane.pendingBytes += length;
-  view.state->store(occupiedState(lane.packetsSent++), std::memory_order_release);
 }
 
 // The slot that holds the next packet, or slotCount while it has not come.
-std::uint32_t nextReadSlot(const Lane& lane) {
+inline std::uint32_t nextReadSlot(const Lane& lane) {
   std::uint32_t expected = occupiedState(lane.packetsRead.load(std::memory_order_relaxed));
   if (lane.slots[0].state->load(std::memory_order_acquire) == expected) return 0;
   std::uint32_t following = (lane.readSlot + 1) % slotCount;
@@ -238,7 +250,7 @@ std::uint32_t nextReadSlot(const Lane& lane) {
 // end's next call, so that in an exchange the freeing and the reply go out
 // together: freeing at once would take the cache line from the other core,
 // which spins on it, only for the reply to take it back.
-bool releaseHeld(Lane& lane) {
+inline bool releaseHeld(Lane& lane) {
   if (lane.heldSlot == slotCount) return false;
   lane.slots[lane.heldSlot].state->store(freeSlot, std::memory_order_release);
   lane.heldSlot = slotCount;
@@ -343,53 +355,63 @@ bool connectNamedPipe(PipeHandle server, std::uint32_t timeoutMs) {
                                      [&] { return instance.clientOpened; });
 }
 
-long readPipe(PipeHandle end, void* buffer, std::size_t capacity, std::uint32_t timeoutMs) {
-  if (end->closedLanes) return pipeBroken;
-  Lane& lane = end->incoming;
-  auto* bytes = static_cast<char*>(buffer);
-  if (releaseHeld(lane)) wakeOtherSide(end->outgoing, lane);
-  std::uint32_t slot = nextReadSlot(lane);
-  if (slot == slotCount) {
-    bool ended = waitFor([&] { return (slot = nextReadSlot(lane)) != slotCount; },
-                         [&] { return lane.writerClosed.load(std::memory_order_acquire); },
-                         lane.readerSpinner, lane.readerSleeping, lane.readerWake, timeoutMs);
-    // A writer's last packets come before its close.
-    if (slot == slotCount) slot = nextReadSlot(lane);
-    if (slot == slotCount) return ended ? pipeBroken : pipeTimedOut;
-  }
-  std::size_t taken = 0;
+namespace {
+
+// Waits for the next packet: its slot, or slotCount when the time is up or,
+// with `ended` set, the writer has gone.
+[[gnu::noinline]] std::uint32_t awaitPacket(Lane& lane, std::uint32_t timeoutMs, bool& ended) {
+  std::uint32_t slot = slotCount;
+  ended = waitFor([&] { return (slot = nextReadSlot(lane)) != slotCount; },
+                  [&] { return lane.writerClosed.load(std::memory_order_acquire); },
+                  lane.readerSpinner, lane.readerSleeping, lane.readerWake, timeoutMs);
+  // A writer's last packets come before its close.
+  if (slot == slotCount) slot = nextReadSlot(lane);
+  return slot;
+}
+
+// Marks the packet in `slot` as read. Its slot stays held (see releaseHeld);
+// true when that freed the slot of an earlier one.
+bool takePacket(Lane& lane, std::uint32_t slot) {
+  lane.offset = 0;
+  lane.readSlot = slot;
+  lane.packetsRead.store(lane.packetsRead.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+  bool freed = releaseHeld(lane);
+  lane.heldSlot = slot;
+  return freed;
+}
+
+// The general reads and writes, out of line so that the lock-step path in
+// readPipe and writePipe stays short: the other side waits for every
+// instruction of it.
+[[gnu::noinline]] long readPackets(PipeEnd& end, char* bytes, std::size_t capacity, std::uint32_t slot,
+                                   std::size_t taken) {
+  Lane& lane = end.incoming;
   bool freed = false;
   for (;;) {
     const SlotView& view = lane.slots[slot];
     std::uint32_t left = *view.length - lane.offset;
     auto count = static_cast<std::uint32_t>(std::min<std::size_t>(left, capacity - taken));
-    std::memcpy(bytes + taken, view.bytes + lane.offset, count);
+    copyShort(bytes + taken, view.bytes + lane.offset, count);
     taken += count;
     if (count < left) {
       lane.offset += count;
       break;
     }
-    lane.offset = 0;
-    lane.readSlot = slot;
-    lane.packetsRead.store(lane.packetsRead.load(std::memory_order_relaxed) + 1, std::memory_order_release);
-    freed = releaseHeld(lane) || freed;
-    lane.heldSlot = slot;
+    freed = takePacket(lane, slot) || freed;
     if (taken == capacity || (slot = nextReadSlot(lane)) == slotCount) break;
   }
-  if (freed) wakeOtherSide(end->outgoing, lane);
+  if (freed) wakeOtherSide(end.outgoing, lane);
   return static_cast<long>(taken);
 }
 
-bool writePipe(PipeHandle end, const void* data, std::size_t size) {
-  if (end->closedLanes) return false;
-  Lane& lane = end->outgoing;
-  auto* bytes = static_cast<const char*>(data);
-  releaseHeld(end->incoming);
+[[gnu::noinline]] bool writePackets(PipeEnd& end, const char* bytes, std::size_t size) {
+  Lane& lane = end.outgoing;
+  releaseHeld(end.incoming);
   while (size > 0) {
     std::uint32_t length = room(lane, size);
     if (length == 0) {
       // The reader makes room only once it sees what is already written.
-      wakeOtherSide(lane, end->incoming);
+      wakeOtherSide(lane, end.incoming);
       waitFor([&] { return (length = room(lane, size)) > 0; },
               [&] { return lane.readerClosed.load(std::memory_order_acquire); },
               lane.writerSpinner, lane.writerSleeping, lane.writerWake, 50);
@@ -399,10 +421,49 @@ bool writePipe(PipeHandle end, const void* data, std::size_t size) {
       }
     }
     if (lane.readerClosed.load(std::memory_order_relaxed)) return false;
-    publishPacket(lane, bytes, length);
+    publishPacket(lane, nextWriteSlot(lane), bytes, length);
     bytes += length;
     size -= length;
   }
+  wakeOtherSide(lane, end.incoming);
+  return true;
+}
+
+}  // namespace
+
+long readPipe(PipeHandle end, void* buffer, std::size_t capacity, std::uint32_t timeoutMs) {
+  if (end->closedLanes) return pipeBroken;
+  Lane& lane = end->incoming;
+  auto* bytes = static_cast<char*>(buffer);
+  if (releaseHeld(lane)) wakeOtherSide(end->outgoing, lane);
+  std::uint32_t slot = nextReadSlot(lane);
+  if (slot == slotCount) {
+    bool ended = false;
+    slot = awaitPacket(lane, timeoutMs, ended);
+    if (slot == slotCount) return ended ? pipeBroken : pipeTimedOut;
+  }
+  // The lock-step case: one whole packet, and none behind it.
+  const SlotView& view = lane.slots[slot];
+  std::uint32_t length = *view.length;
+  if (lane.offset != 0 || length > capacity) return readPackets(*end, bytes, capacity, slot, 0);
+  copyShort(bytes, view.bytes, length);
+  takePacket(lane, slot);
+  if (length < capacity && (slot = nextReadSlot(lane)) != slotCount)
+    return readPackets(*end, bytes, capacity, slot, length);
+  return static_cast<long>(length);
+}
+
+bool writePipe(PipeHandle end, const void* data, std::size_t size) {
+  if (end->closedLanes) return false;
+  Lane& lane = end->outgoing;
+  auto* bytes = static_cast<const char*>(data);
+  // The lock-step case: everything written before has been read and freed,
+  // and the bytes fit the first slot.
+  if (size == 0 || size > lane.slots[0].capacity || size > lane.capacity || !allFreed(lane))
+    return writePackets(*end, bytes, size);
+  if (lane.readerClosed.load(std::memory_order_relaxed)) return false;
+  releaseHeld(end->incoming);
+  publishPacket(lane, 0, bytes, static_cast<std::uint32_t>(size));
   wakeOtherSide(lane, end->incoming);
   return true;
 }
