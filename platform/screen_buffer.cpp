@@ -1,5 +1,7 @@
 #include "platform/screen_buffer.h"
 
+#include <algorithm>
+
 namespace visor {
 
 void markAllDirty(ScreenBuffer& screen) {
@@ -14,17 +16,24 @@ void clearScreen(ScreenBuffer& screen) {
 }
 
 void writeAtCursor(ScreenBuffer& screen, const char* text, std::uint32_t count) {
+  // The main thread echoes every line this way right after its reply, so
+  // each row's run is one plain loop, with nothing reloaded per cell.
+  const std::uint16_t attribute = screen.currentAttribute;
   int column = screen.cursor.column;
   int row = screen.cursor.row;
-  for (std::uint32_t i = 0; i < count; ++i) {
+  std::uint32_t written = 0;
+  while (written < count) {
     if (column >= ScreenBuffer::width) {
       column = 0;
       ++row;
     }
     if (row < 0 || row >= ScreenBuffer::height || column < 0) break;
-    screen.at(column, row) = Cell{text[i], screen.currentAttribute};
+    auto run = std::min(count - written, static_cast<std::uint32_t>(ScreenBuffer::width - column));
+    Cell* cells = &screen.at(column, row);
+    for (std::uint32_t i = 0; i < run; ++i) cells[i] = Cell{text[written + i], attribute};
     screen.dirtyRows[static_cast<std::size_t>(row)] = true;
-    ++column;
+    column += static_cast<int>(run);
+    written += run;
   }
   screen.dirty = true;
   screen.cursor = Coord{static_cast<std::int16_t>(column), static_cast<std::int16_t>(row)};

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "frontend/console_text.h"
 #include "frontend/form.h"
@@ -124,6 +126,51 @@ TEST(CellGlyph, ACornerCompletedFromTheRowAboveIsRedrawn) {
       EXPECT_EQ(display.shown[static_cast<std::size_t>(row * ScreenBuffer::width + column)],
                 glyphForCell(console.screen, column, row))
           << column << "," << row;
+}
+
+}  // namespace
+}  // namespace visor
+
+namespace visor {
+namespace {
+
+// Writes start at the cursor, wrap at the right edge, stop below the last
+// row and leave the cursor after the last character written.
+TEST(ScreenBuffer, WritesWrapAtTheEdgeAndStopBelowTheLastRow) {
+  constexpr int last = ScreenBuffer::height - 1;
+  struct Case {
+    Coord start;
+    std::string text;
+    std::vector<std::pair<Coord, std::string>> rows;  // where the text lands
+    Coord cursor;
+  };
+  const std::vector<Case> cases = {
+      {{3, 2}, "abc", {{{3, 2}, "abc"}}, {6, 2}},
+      {{118, 2}, "abcd", {{{118, 2}, "ab"}, {{0, 3}, "cd"}}, {2, 3}},
+      {{117, 2}, "abc", {{{117, 2}, "abc"}}, {120, 2}},
+      {{120, 2}, "ab", {{{0, 3}, "ab"}}, {2, 3}},
+      {{119, last}, "xyz", {{{119, last}, "x"}}, {0, last + 1}},
+      {{5, 5}, "", {}, {5, 5}},
+  };
+  for (const Case& c : cases) {
+    MemoryConsole console;
+    console.setTextAttribute(0x1E);
+    console.setCursorPosition(c.start);
+    console.write(c.text.data(), static_cast<std::uint32_t>(c.text.size()));
+    std::size_t landed = 0;
+    for (const auto& [at, expected] : c.rows) {
+      EXPECT_EQ(textAt(console.screen, at.column, at.row, static_cast<int>(expected.size())), expected)
+          << c.text << " from " << c.start.column;
+      EXPECT_EQ(console.screen.at(at.column, at.row).attribute, 0x1E);
+      EXPECT_TRUE(console.screen.dirtyRows[static_cast<std::size_t>(at.row)]);
+      landed += expected.size();
+    }
+    std::size_t changed = 0;
+    for (const Cell& cell : console.screen.cells) changed += cell.attribute == 0x1E ? 1 : 0;
+    EXPECT_EQ(changed, landed) << c.text << " from " << c.start.column;
+    EXPECT_EQ(console.screen.cursor.column, c.cursor.column) << c.text;
+    EXPECT_EQ(console.screen.cursor.row, c.cursor.row) << c.text;
+  }
 }
 
 }  // namespace
