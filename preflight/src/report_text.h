@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "inspection.h"
+#include "findings.h"
 
 namespace visor::inspect {
 

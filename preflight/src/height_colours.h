@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "inspection.h"
+#include "findings.h"
 
 namespace visor::inspect {
 

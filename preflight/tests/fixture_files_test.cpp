@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "inspect_file.h"
+#include "file_scan.h"
 
 namespace visor::inspect {
 namespace {

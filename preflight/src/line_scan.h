@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "gcode_words.h"
-#include "inspection.h"
+#include "findings.h"
 #include "move_sink.h"
 
 namespace visor::inspect {

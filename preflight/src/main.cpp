@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "inspect_file.h"
+#include "file_scan.h"
 #include "progress_line.h"
 #include "report_text.h"
 #include "toolpath_picture.h"

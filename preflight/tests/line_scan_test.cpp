@@ -1,4 +1,4 @@
-#include "inspect_lines.h"
+#include "line_scan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "inspect_file.h"
+#include "file_scan.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "inspect_lines.h"
+#include "line_scan.h"
 #include "line_reader.h"
 
 namespace visor::inspect {

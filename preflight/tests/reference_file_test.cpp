@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "inspect_file.h"
+#include "file_scan.h"
 #include "png_facts.h"
 #include "scratch_file.h"
 #include "toolpath_picture.h"

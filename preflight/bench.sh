@@ -2,9 +2,9 @@
 # Times visor-inspect on a G-code file: several runs each without and with
 # --png; prints the median wall time, the median CPU time (user + system,
 # steadier than wall time on a shared machine) and the peak resident memory.
-# usage: inspect/bench.sh [VISOR_INSPECT] [FILE.g] [RUNS]
+# usage: preflight/bench.sh [VISOR_INSPECT] [FILE.g] [RUNS]
 set -eu
-exe=${1:-build/dev/inspect/visor-inspect}
+exe=${1:-build/dev/preflight/visor-inspect}
 file=${2:-${VISOR_REFERENCE_FILE:-dagoma0.g}}
 runs=${3:-7}
 scratch=$(mktemp -d)

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "inspection.h"
+#include "findings.h"
 #include "move_sink.h"
 
 namespace visor::inspect {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "inspect_file.h"
+#include "file_scan.h"
 #include "scratch_file.h"
 
 namespace visor::inspect {

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "height_colours.h"
-#include "inspection.h"
+#include "findings.h"
 
 namespace visor::inspect {
 
