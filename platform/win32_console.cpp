@@ -11,6 +11,7 @@
 #include "platform/win32_cells.h"
 #include "platform/win32_console_control.h"
 #include "platform/win32_input_record.h"
+#include "platform/win32_window_fit.h"
 
 namespace visor {
 
@@ -58,6 +59,24 @@ int rowsInUse(const ScreenBuffer& screen) {
   return 0;
 }
 
+// The form must show whole: the buffer grows, and so does the window
+// where the screen has room, before the window's border is locked.
+void fitToForm(HANDLE output) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(output, &info)) return;
+  const ConsoleRect window{info.srWindow.Left, info.srWindow.Top, info.srWindow.Right, info.srWindow.Bottom};
+  const COORD largest = GetLargestConsoleWindowSize(output);
+  const ConsoleFit fit = fitConsoleTo(ConsoleSize{neededColumns, neededRows}, ConsoleSize{info.dwSize.X, info.dwSize.Y},
+                                      window, ConsoleSize{largest.X, largest.Y});
+  // The buffer first: a window never reaches past it.
+  if (fit.buffer != ConsoleSize{info.dwSize.X, info.dwSize.Y})
+    SetConsoleScreenBufferSize(output, COORD{fit.buffer.columns, fit.buffer.rows});
+  if (fit.window != window) {
+    SMALL_RECT fitted{fit.window.left, fit.window.top, fit.window.right, fit.window.bottom};
+    SetConsoleWindowInfo(output, TRUE, &fitted);
+  }
+}
+
 InputRecord translate(const INPUT_RECORD& record) {
   // The key fields are read for any event; the translation ignores them
   // for events that are not keys.
@@ -93,10 +112,7 @@ std::unique_ptr<Win32Console> Win32Console::open() {
     console->pipedKeys_ = std::make_unique<PipedKeys>(standardInputReader(), pendingConsoleStop);
   }
 
-  // A buffer too small for the form grows; the window is left alone.
-  CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (GetConsoleScreenBufferInfo(output, &info) && (info.dwSize.X < neededColumns || info.dwSize.Y < neededRows))
-    SetConsoleScreenBufferSize(output, COORD{std::max(info.dwSize.X, neededColumns), std::max(info.dwSize.Y, neededRows)});
+  fitToForm(output);
 
   crashRestore.output = output;
   crashRestore.input = input;

@@ -7,6 +7,7 @@
 #include "platform/win32_control_events.h"
 #include "platform/win32_errors.h"
 #include "platform/win32_input_record.h"
+#include "platform/win32_window_fit.h"
 
 namespace visor {
 namespace {
@@ -54,6 +55,34 @@ TEST(Win32Cells, ColourAndGridLinesGoOtherFlagsDoNot) {
     Win32CharInfo shown = charInfoForCell(c.cell);
     EXPECT_EQ(shown.asciiChar, c.character);
     EXPECT_EQ(shown.attributes, c.attributes) << std::hex << c.cell.attribute;
+  }
+}
+
+TEST(Win32WindowFit, TheWindowGrowsToTheFormWhereTheScreenAllows) {
+  const ConsoleSize form{119, 22};
+  struct Case {
+    const char* what;
+    ConsoleSize buffer;
+    ConsoleRect window;
+    ConsoleSize largest;
+    ConsoleSize fitBuffer;
+    ConsoleRect fitWindow;
+  } cases[] = {
+      {"Wine's 80 by 25", {80, 25}, {0, 0, 79, 24}, {200, 60}, {119, 25}, {0, 0, 118, 24}},
+      {"large enough already", {120, 9001}, {0, 0, 119, 29}, {200, 60}, {120, 9001}, {0, 0, 119, 29}},
+      {"scrolled down a tall buffer", {80, 300}, {0, 275, 79, 299}, {200, 60}, {119, 300}, {0, 275, 118, 299}},
+      {"scrolled sideways", {120, 25}, {40, 0, 119, 24}, {200, 60}, {120, 25}, {1, 0, 119, 24}},
+      {"low and narrow", {80, 18}, {0, 0, 79, 17}, {200, 60}, {119, 22}, {0, 0, 118, 21}},
+      // A side the screen cannot show in full stays, to be scrolled.
+      {"small screen", {80, 25}, {0, 0, 79, 24}, {100, 40}, {119, 25}, {0, 0, 79, 24}},
+      {"wide, low screen", {80, 18}, {0, 0, 79, 17}, {150, 20}, {119, 22}, {0, 0, 118, 17}},
+      {"exactly the form", {80, 18}, {0, 0, 79, 17}, {119, 22}, {119, 22}, {0, 0, 118, 21}},
+      {"largest unknown", {80, 25}, {0, 0, 79, 24}, {0, 0}, {119, 25}, {0, 0, 79, 24}},
+  };
+  for (const Case& c : cases) {
+    ConsoleFit fit = fitConsoleTo(form, c.buffer, c.window, c.largest);
+    EXPECT_EQ(fit.buffer, c.fitBuffer) << c.what;
+    EXPECT_EQ(fit.window, c.fitWindow) << c.what;
   }
 }
 

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+namespace visor {
+
+// A COORD used as a size, and a SMALL_RECT (both corners inclusive),
+// without windows.h so that the rule is tested on every platform.
+struct ConsoleSize {
+  std::int16_t columns = 0;
+  std::int16_t rows = 0;
+  friend bool operator==(ConsoleSize, ConsoleSize) = default;
+};
+struct ConsoleRect {
+  std::int16_t left = 0;
+  std::int16_t top = 0;
+  std::int16_t right = 0;
+  std::int16_t bottom = 0;
+  friend bool operator==(ConsoleRect, ConsoleRect) = default;
+};
+
+struct ConsoleFit {
+  ConsoleSize buffer;
+  ConsoleRect window;
+};
+
+// The buffer and window a console gets so that `needed` cells show: the
+// buffer grows to hold them, and each side of the window that is shorter
+// grows to the needed length where the largest window the screen allows
+// reaches it; a side that cannot stays as it was, to be scrolled. The
+// window keeps its place as far as the buffer allows. Nothing ever shrinks.
+ConsoleFit fitConsoleTo(ConsoleSize needed, ConsoleSize buffer, ConsoleRect window, ConsoleSize largestWindow);
+
+}  // namespace visor
