@@ -60,6 +60,9 @@ class Console {
   // May wait briefly when nothing is pending, so that polling does not spin.
   virtual bool pendingInputCount(std::uint32_t& count) = 0;
   // Waits until at least one record is available; false when none can come.
+  // The real backends hand over one record per read, the Windows console's
+  // too: the entry field acts on the first record of a read only, and keys
+  // typed faster than it reads must not be dropped with the rest of a batch.
   virtual bool readInput(InputRecord* records, std::uint32_t capacity, std::uint32_t& read) = 0;
   virtual void flushInput() = 0;
   virtual void waitForKey() = 0;

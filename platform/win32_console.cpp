@@ -226,9 +226,8 @@ bool Win32Console::readInput(InputRecord* records, std::uint32_t capacity, std::
     DWORD events = 0;
     if (!GetNumberOfConsoleInputEvents(input_, &events)) return false;
     if (events > 0) {
-      // One record per read, as the piped input gives them: the caller
-      // acts on the first record of a read only, and a key typed quickly
-      // after another must not be dropped with the rest of a batch.
+      // One record per read, as every backend hands them over: a batch
+      // would lose all but its first key.
       INPUT_RECORD record{};
       DWORD got = 0;
       if (!ReadConsoleInputA(input_, &record, 1, &got)) return false;

@@ -144,6 +144,9 @@ TEST(EntryField, TheTenthCharacterEmptiesTheField) {
   EXPECT_EQ(textAt(nine.console.screen, 67, row, 9), "123456789");
 }
 
+// A read of several records comes only from this in-memory console: the
+// real backends read one record at a time (wine_console.sh writes keys in
+// one go into the Windows console and finds every one of them taken).
 TEST(EntryField, OnlyKeyPressesAndTheFirstRecordOfAReadCount) {
   auto press = [](std::uint16_t code) { return InputRecord{keyEventType, true, code}; };
   auto release = [](std::uint16_t code) { return InputRecord{keyEventType, false, code}; };
