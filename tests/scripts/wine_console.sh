@@ -59,8 +59,8 @@ exit_code() {
   cat "$work/exit-code"
 }
 
-# "$1:" lines of a state report, one value each.
-state_value() { sed -n "s/^$1 //p" "$2"; }
+# The value on the line NAME of a state report.
+state_value() { sed -n "s/^$1 //p" "$2"; }  # state_value NAME FILE
 
 # Types a complete form on the keys given (a list of codes per entry) and
 # compares the file with the digests table.
