@@ -141,7 +141,7 @@ echo "ok   give-up keys, minus in the temperature, point in the speed"
 keys type=3 release=$enter sleep=500 "row=17:" press=0x10 "row=17:$temperature" ready release=0x10
 # A rejected entry: the message stands over the progress label during the
 # pause, and keys typed meanwhile are dropped when the form starts again.
-keys type=300 keys=$enter "row=14:$rejection" type=56 keys=$enter \
+keys type=300 keys=$enter "row=14:$rejection" type=56 keys=$enter "row=14:$rejection" \
   limit=30 "row=16:$calibration" "row=14:$progress" ready type=9 "row=16:$calibration  9"
 echo "ok   release of Enter, rejection with keys typed during the pause"
 
