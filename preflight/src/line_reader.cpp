@@ -4,10 +4,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace visor::inspect {
 
-LineReader::LineReader(int fd, std::size_t bufferSize) : fd_(fd), buffer_(bufferSize) {}
+LineReader::LineReader(int fd, std::size_t bufferSize, std::uint64_t byteLimit, BlockHook onBlock)
+    : fd_(fd), buffer_(bufferSize), byteLimit_(byteLimit), onBlock_(std::move(onBlock)) {}
 
 bool LineReader::fill() {
   if (atEnd_) return false;
@@ -21,6 +23,12 @@ bool LineReader::fill() {
     if (got > 0) {
       end_ += static_cast<std::size_t>(got);
       bytesRead_ += static_cast<std::uint64_t>(got);
+      if (onBlock_) onBlock_(bytesRead_);
+      if (bytesRead_ > byteLimit_) {
+        pastLimit_ = true;
+        atEnd_ = true;
+        return false;
+      }
       return true;
     }
     if (got < 0 && errno == EINTR) continue;
@@ -56,7 +64,7 @@ bool LineReader::next(std::string_view& line) {
       return true;
     }
     if (!fill()) {
-      if (error_ != 0 || end_ == begin_) return false;
+      if (error_ != 0 || pastLimit_ || end_ == begin_) return false;
       line = std::string_view(buffer_.data() + begin_, end_ - begin_);
       begin_ = end_;
       unterminated_ = true;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -13,22 +14,33 @@ namespace visor::inspect {
 // too long, and the rest of it skipped.
 class LineReader {
  public:
-  explicit LineReader(int fd, std::size_t bufferSize = std::size_t{1} << 20);
+  // Told the bytes read so far after every block, also while the rest of
+  // a long line is skipped, so that a file without line ends shows progress.
+  using BlockHook = std::function<void(std::uint64_t bytesRead)>;
+
+  // Reading stops, as at the end, once more than `byteLimit` bytes came.
+  explicit LineReader(int fd, std::size_t bufferSize = std::size_t{1} << 20,
+                      std::uint64_t byteLimit = UINT64_MAX, BlockHook onBlock = {});
 
   // The next line without its "\n"; valid until the next call. False at
-  // the end of the input or after a read error.
+  // the end of the input, after a read error or past the byte limit.
   bool next(std::string_view& line);
 
   bool lineTooLong() const { return tooLong_; }
   bool lastLineUnterminated() const { return unterminated_; }
   std::uint64_t bytesRead() const { return bytesRead_; }
   int readError() const { return error_; }  // errno of a failed read, or 0
+  bool pastByteLimit() const { return pastLimit_; }
+  // In the middle of a line too long for the buffer, its rest being skipped.
+  bool skippingLongLine() const { return skippingRest_; }
 
  private:
   bool fill();  // false once nothing more can be read
 
   int fd_;
   std::vector<char> buffer_;
+  std::uint64_t byteLimit_;
+  BlockHook onBlock_;
   std::size_t begin_ = 0;  // first byte not yet handed out
   std::size_t end_ = 0;    // one past the last byte read
   std::uint64_t bytesRead_ = 0;
@@ -36,6 +48,7 @@ class LineReader {
   bool tooLong_ = false;
   bool skippingRest_ = false;  // of a line that was too long
   bool unterminated_ = false;
+  bool pastLimit_ = false;
   int error_ = 0;
 };
 

@@ -26,18 +26,21 @@ ProgressLine::ProgressLine(bool enabled)
 ProgressLine::~ProgressLine() { clear(); }
 
 void ProgressLine::update(std::uint64_t done, std::uint64_t total) {
-  if (!enabled_ || total == 0) return;
+  if (!enabled_) return;
   if (!shown_ && std::chrono::steady_clock::now() - start_ < kQuietFor) return;
-  const int percent = static_cast<int>(std::min<std::uint64_t>(done * 100 / total, 100));
-  if (percent == lastPercent_) return;
-  lastPercent_ = percent;
+  // A percentage of a file's size; of a pipe or device, whose size is not
+  // known, the mebibytes read so far.
+  const std::uint64_t figure =
+      total == 0 ? done >> 20 : std::min<std::uint64_t>(done * 100 / total, 100);
+  if (shown_ && figure == lastFigure_) return;
+  lastFigure_ = figure;
   shown_ = true;
   std::string text = "\rreading: ";
-  char digits[8];
-  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, percent);
+  char digits[24];
+  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, figure);
   static_cast<void>(error);
   text.append(digits, end);
-  text += " %";
+  text += total == 0 ? " MiB" : " %";
   writeError(text);
 }
 

@@ -28,7 +28,7 @@ expect() {
 
 f=$fixtures
 expect 0 out '^ending: complete'                                         -- "$f/g92_resets_e.g"
-expect 0 out '^filament: 9\.500 mm \(0\.010 m\)$'                       -- "$f/g92_resets_e.g"
+expect 0 out '^filament: 9\.500 mm \(0\.010 m\), about 0\.0 g of 1\.75 mm filament at 1\.24 g/cm3$'                       -- "$f/g92_resets_e.g"
 expect 0 out '^layers: 3, extruding from Z 0\.300 to 0\.900 mm'           -- "$f/g92_resets_e.g"
 expect 0 out '^layers: 3, extruding from Z 200\.300 to 200\.900 mm; print height 0\.600 mm, first layer to last$' -- "$f/first_layer_high.g"
 expect 0 out '^X: 0\.000 to 10\.000 mm$'                                  -- "$f/g92_resets_e.g"

@@ -90,13 +90,14 @@ TEST(InspectFile, ReportsProgressUpToTheWholeFile) {
   std::uint64_t lastDone = 0;
   std::uint64_t lastTotal = 0;
   int calls = 0;
-  const FileInspection outcome =
-      inspectFile(file.path(), nullptr, [&](std::uint64_t done, std::uint64_t total) {
-        EXPECT_GT(done, lastDone);
-        lastDone = done;
-        lastTotal = total;
-        ++calls;
-      });
+  ScanRequest request;
+  request.progress = [&](std::uint64_t done, std::uint64_t total) {
+    EXPECT_GT(done, lastDone);
+    lastDone = done;
+    lastTotal = total;
+    ++calls;
+  };
+  const FileInspection outcome = inspectFile(file.path(), request);
   ASSERT_TRUE(outcome.readable);
   EXPECT_EQ(outcome.inspection.lines, 200000u);
   EXPECT_GT(calls, 1);
