@@ -1,16 +1,12 @@
 #include "file_scan.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <vector>
 
 #include "line_reader.h"
 #include "line_scan.h"
 #include "output_comparison.h"
+#include "platform/input_file.h"
 #include "program_run.h"
 #include "tool_start.h"
 
@@ -18,13 +14,10 @@ namespace visor::inspect {
 
 namespace {
 
-// Closes the descriptor however the inspection leaves; standard input stays.
-struct OpenFile {
-  int fd;
-  bool owned;
-  ~OpenFile() {
-    if (owned && fd >= 0) ::close(fd);
-  }
+// Closes the file however the inspection leaves.
+struct OpenInput {
+  InputFile file;
+  ~OpenInput() { closeInput(file); }
 };
 
 bool isControlByte(char c) {
@@ -147,32 +140,25 @@ Verification scanAndVerify(InspectedLines& lines, const ScanRequest& request) {
 
 FileInspection inspectFile(const std::string& path, const ScanRequest& request) {
   FileInspection outcome;
-  const bool standardInput = path == kStandardInput;
-  const OpenFile file{standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC),
-                      !standardInput};
-  if (file.fd < 0) {
-    outcome.error = std::strerror(errno);
+  OpenInput input;
+  if (const std::error_code error = openInput(path, input.file)) {
+    outcome.error = error.message();
     return outcome;
   }
-  struct stat status {};
-  std::uint64_t fileSize = 0;
-  if (::fstat(file.fd, &status) == 0 && S_ISREG(status.st_mode)) {
-    fileSize = static_cast<std::uint64_t>(status.st_size);
-    ::posix_fadvise(file.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  }
+  const std::uint64_t fileSize = input.file.size;
 
   LineReader::BlockHook onBlock;
   if (request.progress) {
     onBlock = [&](std::uint64_t bytesRead) { request.progress(bytesRead, fileSize); };
   }
-  LineReader reader(file.fd, std::size_t{1} << 20, request.maxBytes, onBlock);
+  LineReader reader(input.file, std::size_t{1} << 20, request.maxBytes, onBlock);
   InspectionState state;
   state.sink = request.sink;
   state.volume = request.volume;
   InspectedLines lines(reader, state, request.maxLines);
   outcome.verification = scanAndVerify(lines, request);
-  if (reader.readError() != 0) {
-    outcome.error = std::strerror(reader.readError());
+  if (reader.readError()) {
+    outcome.error = reader.readError().message();
     return outcome;
   }
   state.result.lastLineUnterminated = reader.lastLineUnterminated();

@@ -3,8 +3,6 @@
 // in the library; this only wires the command line, the progress line and
 // the output together.
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -13,10 +11,13 @@
 
 #include "command_line.h"
 #include "file_scan.h"
+#include "platform/input_file.h"
 #include "progress_line.h"
 #include "report_text.h"
+#if VISOR_INSPECT_PICTURES
 #include "toolpath_picture.h"
 #include "toolpath_views.h"
+#endif
 
 namespace {
 
@@ -28,10 +29,13 @@ void printTo(std::FILE* stream, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stream);
 }
 
+#if VISOR_INSPECT_PICTURES
+// The name without its folders, whichever separator the path uses.
 std::string baseName(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
+  const std::size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
+#endif
 
 }  // namespace
 
@@ -48,17 +52,25 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  ScanRequest request;
+#if VISOR_INSPECT_PICTURES
   std::unique_ptr<ToolpathViews> views;
   if (!arguments.picture.empty()) views = std::make_unique<ToolpathViews>();
-
-  ScanRequest request;
   request.sink = views.get();
+#else
+  if (!arguments.picture.empty()) {
+    printTo(stderr,
+            "visor-inspect: --png: this build draws no pictures (it was made without cairo); "
+            "the report needs no --png\n");
+    return kUsageOrUnreadable;
+  }
+#endif
   request.volume = arguments.report.volume;
   request.verify = arguments.verify;
   request.entries = arguments.entries;
   FileInspection outcome;
   {
-    ProgressLine progress(::isatty(STDERR_FILENO) == 1);
+    ProgressLine progress(visor::standardErrorIsTerminal());
     request.progress = [&progress](std::uint64_t done, std::uint64_t total) {
       progress.update(done, total);
     };
@@ -74,6 +86,7 @@ int main(int argc, char** argv) {
   const std::string shownName = standardInput ? "(standard input)" : arguments.input;
   std::string report =
       formatReport(outcome.inspection, outcome.verification, shownName, arguments.report);
+#if VISOR_INSPECT_PICTURES
   if (views) {
     PictureLayout layout;
     layout.title = (standardInput ? "standard input" : baseName(arguments.input)) +
@@ -88,6 +101,7 @@ int main(int argc, char** argv) {
     }
     report += "picture: " + arguments.picture + "\n";
   }
+#endif
   printTo(stdout, report);
   const bool differs = outcome.verification.outcome == Verification::Outcome::differs;
   return differs ? 1 : exitStatusOf(outcome.inspection);

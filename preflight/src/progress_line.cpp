@@ -1,22 +1,16 @@
 #include "progress_line.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <charconv>
 #include <string>
+
+#include "platform/input_file.h"
 
 namespace visor::inspect {
 
 namespace {
 
 constexpr auto kQuietFor = std::chrono::milliseconds(500);
-
-void writeError(const std::string& text) {
-  // Nothing useful can be done if the terminal refuses a progress line.
-  const ssize_t written = ::write(STDERR_FILENO, text.data(), text.size());
-  static_cast<void>(written);
-}
 
 }  // namespace
 
@@ -41,13 +35,15 @@ void ProgressLine::update(std::uint64_t done, std::uint64_t total) {
   static_cast<void>(error);
   text.append(digits, end);
   text += total == 0 ? " MiB" : " %";
-  writeError(text);
+  writeStandardError(text);
 }
 
 void ProgressLine::clear() {
   if (!shown_) return;
   shown_ = false;
-  writeError("\r\033[K");
+  // Spaces rather than an erase sequence, which a Windows console shows
+  // as it is.
+  writeStandardError("\r                        \r");
 }
 
 }  // namespace visor::inspect

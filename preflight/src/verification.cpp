@@ -1,6 +1,7 @@
 #include "verification.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <span>
 
@@ -87,6 +88,7 @@ Verification settleVerification(const ComparisonPass& pass, const UserSettings& 
 
   verification.temperature = settings.temperatureText;
   verification.speed = settings.speedText;
+  bool calibrationNamed = true;
   if (entriesGiven) {
     verification.calibration = settings.calibrationText;
   } else if (auto text = calibrationText(settings, calibration,
@@ -96,7 +98,12 @@ Verification settleVerification(const ComparisonPass& pass, const UserSettings& 
     setText(settings.calibrationText, *text);
     calibration = calibrationValue(settings);
   } else {
-    verification.calibration = "?";
+    // The 32-bit value itself, shortest, for a report that says it is no
+    // entry of visor's.
+    char digits[32];
+    const auto end = std::to_chars(digits, digits + sizeof digits, calibration).ptr;
+    verification.calibration.assign(digits, end);
+    calibrationNamed = false;
   }
 
   if (first != nullptr) {
@@ -120,7 +127,7 @@ Verification settleVerification(const ComparisonPass& pass, const UserSettings& 
   } else if (!accepted(verification.speed, EntryKind::Speed)) {
     verification.notAccepted =
         "the speed \"" + verification.speed + "\" is not one visor takes (80 to 600)";
-  } else if (verification.calibration == "?") {
+  } else if (!calibrationNamed) {
     verification.notAccepted =
         "no calibrating point of at most nine characters gives these heights";
   }

@@ -1,13 +1,12 @@
 #include "line_reader.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "file_scan.h"
+#include "platform/input_file.h"
 #include "scratch_file.h"
 
 namespace visor::inspect {
@@ -22,19 +21,19 @@ struct ReadLines {
 
 ReadLines readAll(const std::string& content, std::size_t bufferSize) {
   const ScratchFile file(".g", content);
-  const int fd = ::open(file.path().c_str(), O_RDONLY);
-  EXPECT_GE(fd, 0);
-  LineReader reader(fd, bufferSize);
+  InputFile input;
+  EXPECT_FALSE(openInput(file.path(), input));
+  LineReader reader(input, bufferSize);
   ReadLines read;
   std::string_view line;
   while (reader.next(line)) {
     read.lines.emplace_back(line);
     read.tooLong.push_back(reader.lineTooLong());
   }
-  EXPECT_EQ(reader.readError(), 0);
+  EXPECT_FALSE(reader.readError());
   read.unterminated = reader.lastLineUnterminated();
   read.bytes = reader.bytesRead();
-  ::close(fd);
+  closeInput(input);
   return read;
 }
 
@@ -107,14 +106,14 @@ TEST(InspectFile, ReportsProgressUpToTheWholeFile) {
 
 TEST(LineReader, TellsEveryBlockWhileSkippingALineWithoutEnd) {
   const ScratchFile file(".g", std::string(100000, 'G'));
-  const int fd = ::open(file.path().c_str(), O_RDONLY);
-  ASSERT_GE(fd, 0);
+  InputFile input;
+  ASSERT_FALSE(openInput(file.path(), input));
   int blocks = 0;
-  LineReader reader(fd, 4096, UINT64_MAX, [&](std::uint64_t) { ++blocks; });
+  LineReader reader(input, 4096, UINT64_MAX, [&](std::uint64_t) { ++blocks; });
   std::string_view line;
   int lines = 0;
   while (reader.next(line)) ++lines;
-  ::close(fd);
+  closeInput(input);
   EXPECT_EQ(lines, 1);
   EXPECT_GE(blocks, 100000 / 4096);
 }
