@@ -5,12 +5,15 @@
 # (the default), and with --png. Prints median, 90th percentile and worst
 # of the wall times, the median CPU time (user + system) and the peak
 # resident memory, and the verification's cost as the difference within
-# each pair.
-# usage: preflight/bench.sh [VISOR_INSPECT] [FILE.g] [RUNS]
+# each pair. Given the Windows build too, it runs that under Wine in each
+# round and prints its time against the Linux build's report.
+# usage: preflight/bench.sh [VISOR_INSPECT] [FILE.g] [RUNS] [VISOR_INSPECT_EXE]
 set -eu
 exe=${1:-build/dev/preflight/visor-inspect}
 file=${2:-${VISOR_REFERENCE_FILE:-dagoma0.g}}
 runs=${3:-9}
+windows_exe=${4:-}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -24,7 +27,7 @@ quantile() { sort -n | awk -v q="$1" '{ v[NR] = $1 } END { i = int(q * NR + 0.99
 run() {
   local label=$1
   shift
-  /usr/bin/time -f '%e %M %U %S' -o "$scratch/time" "$exe" "$@" "$file" >/dev/null || true
+  /usr/bin/time -f '%e %M %U %S' -o "$scratch/time" "$@" "$file" >/dev/null || true
   cat "$scratch/time" >>"$scratch/$label"
 }
 
@@ -38,11 +41,28 @@ summary() {
     "$(cut -d' ' -f2 "$scratch/$label" | sort -n | tail -1 | awk '{ printf "%.1f", $1 / 1024 }')"
 }
 
+# Wine in the Windows build's own prefix, as its tests run it, with one
+# wineserver kept for the whole benchmark: otherwise each run would also
+# pay for starting Wine's server and services, which no Windows user does.
+wine=()
+if [[ -n $windows_exe ]]; then
+  export WINEPREFIX
+  WINEPREFIX=$(cd "$(dirname "$windows_exe")/.." && pwd)/wineprefix
+  wine=("$here/cmake/wine-run" "$WINEPREFIX" "$windows_exe")
+  [[ -f $WINEPREFIX/system.reg ]] || "${wine[@]}" --help </dev/null >/dev/null 2>&1 || true
+  wineserver -k 2>/dev/null || true
+  wineserver -p </dev/null >/dev/null 2>&1 &
+  sleep 1
+  trap 'wineserver -k; rm -rf "$scratch"' EXIT
+  # Wine's services start with the first program and keep its files open.
+  "${wine[@]}" "$file" </dev/null >/dev/null 2>&1 || true
+fi
 "$exe" "$file" >/dev/null || true  # warms the page cache
 for _ in $(seq "$runs"); do
-  run report --no-verify
-  run verified
-  run with-png --png "$scratch/visor.png"
+  run report "$exe" --no-verify
+  run verified "$exe"
+  run with-png "$exe" --png "$scratch/visor.png"
+  [[ -z $windows_exe ]] || run windows "${wine[@]}" 2>/dev/null
 done
 summary report
 summary verified
@@ -50,3 +70,9 @@ summary with-png
 paste -d' ' "$scratch/report" "$scratch/verified" | awk '{ printf "%.2f\n", $5 - $1 }' >"$scratch/added"
 printf 'verification adds (within each pair): median %s s, p90 %s s, worst %s s\n' \
   "$(quantile 0.5 <"$scratch/added")" "$(quantile 0.9 <"$scratch/added")" "$(quantile 1 <"$scratch/added")"
+if [[ -n $windows_exe ]]; then
+  summary windows
+  paste -d' ' "$scratch/verified" "$scratch/windows" | awk '{ printf "%.2f\n", $5 / $1 }' >"$scratch/ratio"
+  printf 'Windows build under Wine / Linux build (within each round): median %s, p90 %s, worst %s\n' \
+    "$(quantile 0.5 <"$scratch/ratio")" "$(quantile 0.9 <"$scratch/ratio")" "$(quantile 1 <"$scratch/ratio")"
+fi
