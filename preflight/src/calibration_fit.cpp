@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "common/entry_kind.h"
-#include "frontend/entry_field.h"
+#include "entry_texts.h"
 #include "program_run.h"
 
 namespace visor::inspect {
@@ -115,9 +115,10 @@ std::optional<std::string> calibrationText(const UserSettings& settings, float v
                                         std::chars_format::fixed, decimals);
       if (error != std::errc{}) continue;
       *end = '\0';
-      if (end - text > 9 || !entryIsValid(text, EntryKind::Calibration)) continue;
+      const std::string_view candidateText(text, static_cast<std::size_t>(end - text));
+      if (!isAcceptedEntry(candidateText, EntryKind::Calibration)) continue;
       UserSettings trial = settings;
-      std::memcpy(trial.calibrationText, text, static_cast<std::size_t>(end - text) + 1);
+      setEntry(trial.calibrationText, candidateText);
       const float candidateValue = calibrationValue(trial);
       if (candidateValue == value && std::signbit(candidateValue) == std::signbit(value)) {
         return std::string(text);

@@ -4,10 +4,9 @@
 #include <charconv>
 #include <iterator>
 #include <cmath>
-#include <cstring>
 
 #include "common/entry_kind.h"
-#include "frontend/entry_field.h"
+#include "entry_texts.h"
 
 namespace visor::inspect {
 
@@ -38,11 +37,9 @@ bool readPositive(std::string_view text, double& value) {
 }
 
 bool readEntry(std::string_view text, EntryKind kind, char (&buffer)[16]) {
-  const char* allowed = kind == EntryKind::Calibration ? "0123456789-." : "0123456789";
-  if (text.size() > 9 || text.find_first_not_of(allowed) != std::string_view::npos) return false;
-  std::memcpy(buffer, text.data(), text.size());
-  buffer[text.size()] = '\0';
-  return entryIsValid(buffer, kind);
+  if (!isAcceptedEntry(text, kind)) return false;
+  setEntry(buffer, text);
+  return true;
 }
 
 // "C,T,S" as the form would take them.

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "entry_texts.h"
 #include "line_reader.h"
 #include "line_scan.h"
 #include "output_comparison.h"
@@ -74,12 +75,6 @@ class InspectedLines {
   std::uint64_t maxLines_;
   bool stopped_ = false;
 };
-
-void setEntry(char (&buffer)[16], const std::string& text) {
-  const std::size_t length = std::min(text.size(), sizeof buffer - 1);
-  std::memcpy(buffer, text.data(), length);
-  buffer[length] = '\0';
-}
 
 // Verifies while the lines pass: the first few are read ahead to tell
 // whether the file is visor's and for which entries.

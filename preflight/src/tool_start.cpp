@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "common/entry_kind.h"
-#include "frontend/entry_field.h"
+#include "entry_texts.h"
 
 namespace visor::inspect {
 
@@ -102,8 +102,8 @@ ToolStart readToolStart(std::span<const std::string> firstLines) {
   const auto& fan = found[kFan];
   const auto& heater = found[kHeater];
   if (fan && heater && *fan != *heater) {
-    const bool heaterAccepted = entryIsValid(heater->c_str(), EntryKind::Temperature);
-    const bool fanAccepted = entryIsValid(fan->c_str(), EntryKind::Temperature);
+    const bool heaterAccepted = isAcceptedEntry(*heater, EntryKind::Temperature);
+    const bool fanAccepted = isAcceptedEntry(*fan, EntryKind::Temperature);
     start.temperature = !heaterAccepted && fanAccepted ? *fan : *heater;
   } else if (heater || fan) {
     start.temperature = heater ? *heater : *fan;

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <span>
 
 #include "calibration_fit.h"
 #include "common/entry_kind.h"
-#include "frontend/entry_field.h"
+#include "entry_texts.h"
 #include "program_run.h"
 
 namespace visor::inspect {
@@ -19,21 +18,6 @@ void takeEarlier(const FoundLine*& first, const FoundLine& candidate) {
   if (candidate.number != 0 && (first == nullptr || candidate.number < first->number)) {
     first = &candidate;
   }
-}
-
-void setText(char (&buffer)[16], const std::string& text) {
-  const std::size_t length = std::min(text.size(), sizeof buffer - 1);
-  std::memcpy(buffer, text.data(), length);
-  buffer[length] = '\0';
-}
-
-// The text as the entry field could have left it: at most nine characters
-// of its kind, passing its test.
-bool accepted(const std::string& text, EntryKind kind) {
-  if (text.size() > 9) return false;
-  const char* allowed = kind == EntryKind::Calibration ? "0123456789-." : "0123456789";
-  if (text.find_first_not_of(allowed) != std::string::npos) return false;
-  return entryIsValid(text.c_str(), kind);
 }
 
 }  // namespace
@@ -62,7 +46,7 @@ Verification settleVerification(const ComparisonPass& pass, const UserSettings& 
       speed = &seen;
     }
   }
-  if (speed != nullptr) setText(settings.speedText, speed->text);
+  if (speed != nullptr) setEntry(settings.speedText, speed->text);
   for (const SpeedSeen& seen : pass.speeds) {
     if (&seen != speed) takeEarlier(first, seen.first);
   }
@@ -95,7 +79,7 @@ Verification settleVerification(const ComparisonPass& pass, const UserSettings& 
                                          heights.subspan(fit.from, fit.to - fit.from))) {
     // The lines expected are then those of the entries named.
     verification.calibration = *text;
-    setText(settings.calibrationText, *text);
+    setEntry(settings.calibrationText, *text);
     calibration = calibrationValue(settings);
   } else {
     // The 32-bit value itself, shortest, for a report that says it is no
@@ -121,10 +105,10 @@ Verification settleVerification(const ComparisonPass& pass, const UserSettings& 
   // Every line is visor's for these entries; the entries must be ones
   // visor takes.
   verification.outcome = Verification::Outcome::matches;
-  if (!accepted(verification.temperature, EntryKind::Temperature)) {
+  if (!isAcceptedEntry(verification.temperature, EntryKind::Temperature)) {
     verification.notAccepted = "the temperature \"" + verification.temperature +
                                "\" is not one visor takes (170 to 270)";
-  } else if (!accepted(verification.speed, EntryKind::Speed)) {
+  } else if (!isAcceptedEntry(verification.speed, EntryKind::Speed)) {
     verification.notAccepted =
         "the speed \"" + verification.speed + "\" is not one visor takes (80 to 600)";
   } else if (!calibrationNamed) {

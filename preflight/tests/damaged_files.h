@@ -17,6 +17,11 @@ namespace visor::inspect {
 using Outcome = Verification::Outcome;
 using Difference = Verification::Difference;
 
+// "calibrating point/temperature/speed" as the report names them.
+inline std::string namedEntries(const Verification& verification) {
+  return verification.calibration + "/" + verification.temperature + "/" + verification.speed;
+}
+
 inline FileInspection inspectContent(const std::string& content, const ScanRequest& request = {}) {
   const ScratchFile file(".g", content);
   return inspectFile(file.path(), request);
@@ -43,8 +48,7 @@ inline void expectNamed(const Damage& damage, const std::string& program,
   EXPECT_EQ(verification.difference, damage.difference);
   EXPECT_EQ(verification.expected, damage.expected);
   EXPECT_EQ(verification.found.text, damage.found);
-  EXPECT_EQ(verification.calibration + "/" + verification.temperature + "/" + verification.speed,
-            "0.3/210/230");
+  EXPECT_EQ(namedEntries(verification), "0.3/210/230");
 }
 
 }  // namespace visor::inspect

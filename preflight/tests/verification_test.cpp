@@ -75,8 +75,7 @@ TEST(Verification, ReadsTheEntriesAsTheFileShowsThem) {
     const Verification& verification = outcome.verification;
     // Only the end is missing.
     EXPECT_EQ(verification.found.number, kPrefixLines + 1);
-    EXPECT_EQ(verification.calibration + "/" + verification.temperature + "/" + verification.speed,
-              c.named);
+    EXPECT_EQ(namedEntries(verification), c.named);
   }
 }
 

@@ -82,8 +82,7 @@ TEST_F(WholeFile, TrickyEntriesVerify) {
     SCOPED_TRACE(c.named);
     const Verification verification = inspectContent(programText(c.settings)).verification;
     EXPECT_EQ(verification.outcome, Outcome::matches);
-    EXPECT_EQ(verification.calibration + "/" + verification.temperature + "/" + verification.speed,
-              c.named);
+    EXPECT_EQ(namedEntries(verification), c.named);
   }
 }
 
