@@ -153,9 +153,11 @@ void appendVolume(std::string& out, const Inspection& inspection, const PrinterV
   out += outside.count == 1 ? " move goes" : " moves go";
   out += " outside the printer; the first at ";
   appendPosition(out, outside.first);
-  if (outside.count > 1) {
+  if (outside.count > 1 && outside.farthest.line != outside.first.line) {
     out += "; the farthest at ";
     appendPosition(out, outside.farthest);
+  } else if (outside.count > 1) {
+    out += ", the farthest too";
   }
   out += "\n";
 }
