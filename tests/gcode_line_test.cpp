@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <random>
 #include <string>
 
 #include "generator/float_step.h"
@@ -36,6 +41,49 @@ TEST(GcodeLine, PrintsThreeDecimalsOfTheExactValue) {
       {23389.630859375, "23389.631"},
   };
   for (const Case& c : cases) EXPECT_EQ(fixed3(c.value), c.text) << c.value;
+}
+
+// The standard library's correctly rounded formatting as the reference,
+// over values of every kind the generator prints and far beyond: 32-bit
+// floats widened, doubles, exact halves of a thousandth and their
+// neighbours, huge and tiny magnitudes.
+TEST(GcodeLine, AgreesWithTheStandardFormattingOnAnyValue) {
+  std::mt19937_64 random(20261212);
+  auto reference = [](double value) {
+    char text[400];
+    auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3);
+    return std::string(text, result.ptr);
+  };
+  int mismatches = 0;
+  for (int i = 0; i < 3000000 && mismatches < 10; ++i) {
+    double value = 0.0;
+    switch (i % 4) {
+      case 0: {  // any finite 32-bit float
+        const float f = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+        if (!std::isfinite(f)) continue;
+        value = static_cast<double>(f);
+        break;
+      }
+      case 1:  // any finite double below 2^50
+        value = std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 100) - 103);
+        if (random() & 1) value = -value;
+        break;
+      case 2: {  // a half thousandth, exactly or one step beside it
+        const auto sixteenths = static_cast<std::int64_t>(random() % 4000000) - 2000000;
+        const double half = static_cast<double>(sixteenths) * 0.0625;
+        value = random() % 3 == 0 ? half : std::nextafter(half, random() & 1 ? 1e300 : -1e300);
+        break;
+      }
+      default:  // magnitudes up to those a line of 255 characters holds
+        value = std::bit_cast<double>(random());
+        if (!std::isfinite(value) || std::fabs(value) > 1e240) continue;
+        break;
+    }
+    if (fixed3(value) != reference(value)) {
+      ++mismatches;
+      ADD_FAILURE() << std::hexfloat << value << ": " << fixed3(value) << " != " << reference(value);
+    }
+  }
 }
 
 TEST(GcodeLine, AppendsPiecesInOrder) {

@@ -64,6 +64,25 @@ struct MalformedLine {
   const char* problem = "";
 };
 
+// A position the head is sent to outside the printer's volume.
+struct OutsidePosition {
+  std::uint64_t line = 0;
+  double x = 0.0, y = 0.0, z = 0.0;
+  double distance = 0.0;  // from the volume, in mm
+  bool beyondEdge = false;
+  bool aboveTop = false;
+  bool belowBed = false;
+};
+
+struct OutsideMoves {
+  std::uint64_t count = 0;
+  OutsidePosition first;
+  OutsidePosition farthest;
+};
+
+// Why reading stopped before the end of the input.
+enum class ReadingStop { none, notText, tooManyBytes, tooManyLines };
+
 inline constexpr std::size_t kMaxDistinctCommands = 64;
 inline constexpr std::size_t kMaxSettingsKept = 8;
 inline constexpr std::size_t kMaxMalformedKept = 10;
@@ -113,13 +132,28 @@ struct Inspection {
 
   std::uint64_t malformedCount = 0;
   std::vector<MalformedLine> malformed;  // first kMaxMalformedKept
+
+  // The farthest any position with known X and Y lies from the Z axis: a
+  // round bed around (0, 0) needs twice that as its diameter.
+  double maxRadius = 0.0;
+  // Positions outside the printer's volume, when one was given.
+  OutsideMoves outside;
+
+  ReadingStop stop = ReadingStop::none;
+  std::uint64_t stopLine = 0;        // the line reading stopped in
+  unsigned char stopByte = 0;        // the byte that is not text
 };
 
-// 0 for a complete, well-formed file; 1 for a file cut short or with lines
-// that do not read. Warnings do not count: the tool's own file for a
-// temperature above 255 carries an M106 above 255 by design.
+// 0 for a complete, well-formed file that stays inside the printer; 1 for
+// a file cut short, empty, not text, endless, with lines that do not read
+// or with moves outside the printer. Warnings do not count: the tool's own
+// file for a temperature above 255 carries an M106 above 255 by design.
 inline int exitStatusOf(const Inspection& inspection) {
-  return inspection.complete && inspection.malformedCount == 0 ? 0 : 1;
+  return inspection.complete && inspection.malformedCount == 0 &&
+                 inspection.outside.count == 0 && inspection.stop == ReadingStop::none &&
+                 inspection.bytes > 0
+             ? 0
+             : 1;
 }
 
 }  // namespace visor::inspect

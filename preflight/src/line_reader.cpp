@@ -1,13 +1,13 @@
 #include "line_reader.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace visor::inspect {
 
-LineReader::LineReader(int fd, std::size_t bufferSize) : fd_(fd), buffer_(bufferSize) {}
+LineReader::LineReader(InputFile& input, std::size_t bufferSize, std::uint64_t byteLimit,
+                       BlockHook onBlock)
+    : input_(input), buffer_(bufferSize), byteLimit_(byteLimit), onBlock_(std::move(onBlock)) {}
 
 bool LineReader::fill() {
   if (atEnd_) return false;
@@ -16,18 +16,21 @@ bool LineReader::fill() {
     end_ -= begin_;
     begin_ = 0;
   }
-  for (;;) {
-    const ssize_t got = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
-    if (got > 0) {
-      end_ += static_cast<std::size_t>(got);
-      bytesRead_ += static_cast<std::uint64_t>(got);
-      return true;
-    }
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) error_ = errno;
+  std::size_t got = 0;
+  error_ = readInput(input_, buffer_.data() + end_, buffer_.size() - end_, got);
+  if (got == 0) {
     atEnd_ = true;
     return false;
   }
+  end_ += got;
+  bytesRead_ += got;
+  if (onBlock_) onBlock_(bytesRead_);
+  if (bytesRead_ > byteLimit_) {
+    pastLimit_ = true;
+    atEnd_ = true;
+    return false;
+  }
+  return true;
 }
 
 bool LineReader::next(std::string_view& line) {
@@ -56,7 +59,7 @@ bool LineReader::next(std::string_view& line) {
       return true;
     }
     if (!fill()) {
-      if (error_ != 0 || end_ == begin_) return false;
+      if (error_ || pastLimit_ || end_ == begin_) return false;
       line = std::string_view(buffer_.data() + begin_, end_ - begin_);
       begin_ = end_;
       unterminated_ = true;

@@ -88,6 +88,26 @@ void recordSetting(std::vector<Setting>& kept, std::uint64_t& count, double valu
   ++count;
 }
 
+// Squared, so that the common case, inside, costs no square root.
+void checkPlace(InspectionState& state) {
+  if (!state.positionKnown[0] || !state.positionKnown[1]) return;
+  const double x = state.position[0], y = state.position[1];
+  const double radiusSquared = x * x + y * y;
+  if (radiusSquared > state.maxRadiusSquared) state.maxRadiusSquared = radiusSquared;
+  const PrinterVolume& volume = state.volume;
+  if (!volume.given() || !state.positionKnown[2]) return;
+  const double z = state.position[2];
+  const double edge = volume.bedDiameter / 2.0;
+  const bool inside = (volume.bedDiameter <= 0.0 || radiusSquared <= edge * edge) &&
+                      (volume.maxHeight <= 0.0 || z <= volume.maxHeight) && z >= 0.0;
+  if (inside) return;
+  OutsidePosition place = placeInVolume(volume, x, y, z);
+  place.line = state.lineNumber;
+  OutsideMoves& outside = state.result.outside;
+  if (outside.count++ == 0) outside.first = place;
+  if (place.distance > outside.farthest.distance) outside.farthest = place;
+}
+
 const char* move(InspectionState& state, const CommandLine& command) {
   if (const char* problem = checkWords(command, "EFXYZ")) return problem;
   const Word* feedWord = command.find('F');
@@ -106,9 +126,11 @@ const char* move(InspectionState& state, const CommandLine& command) {
   double squaredLength = 0.0;
   constexpr std::array<char, 3> kAxes{'X', 'Y', 'Z'};
   ValueRange* ranges[3] = {&result.x, &result.y, &result.z};
+  bool goesSomewhere = false;
   for (std::size_t axis = 0; axis < 3; ++axis) {
     const Word* word = command.find(kAxes[axis]);
     if (word == nullptr) continue;
+    goesSomewhere = true;
     if (state.positionKnown[axis]) {
       const double delta = word->value - state.position[axis];
       squaredLength += delta * delta;
@@ -119,6 +141,7 @@ const char* move(InspectionState& state, const CommandLine& command) {
     state.positionKnown[axis] = true;
     ranges[axis]->include(word->value);
   }
+  if (goesSomewhere) checkPlace(state);
 
   const Word* extruderWord = command.find('E');
   const double newE = extruderWord != nullptr ? extruderWord->value : state.e;
@@ -250,6 +273,7 @@ Inspection finishInspection(InspectionState& state) {
   result.lines = state.lineNumber;
   result.filamentMm += state.stretchMaxE - state.stretchStartE;
   result.layers = state.layerHeights.size();
+  result.maxRadius = std::sqrt(state.maxRadiusSquared);
   constexpr std::array<ClosingStep, 4> kClosing{ClosingStep::fanOff, ClosingStep::heaterOff,
                                                 ClosingStep::resetE, ClosingStep::home};
   result.complete = state.stepCount >= kClosing.size() && state.lastSteps == kClosing;

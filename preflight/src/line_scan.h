@@ -8,6 +8,7 @@
 #include "gcode_words.h"
 #include "findings.h"
 #include "move_sink.h"
+#include "printer_volume.h"
 
 namespace visor::inspect {
 
@@ -19,6 +20,7 @@ enum class ClosingStep : std::uint8_t { other, fanOff, heaterOff, resetE, home }
 struct InspectionState {
   Inspection result;
   MoveSink* sink = nullptr;
+  PrinterVolume volume;
 
   std::uint64_t lineNumber = 0;
   CommandLine command;  // reused so that reading a line allocates nothing
@@ -31,6 +33,7 @@ struct InspectionState {
   double feed = 0.0;
   bool feedKnown = false;
   bool heated = false;
+  double maxRadiusSquared = 0.0;
 
   std::set<double> layerHeights;
   double lastLayerHeight = 0.0;  // skips the set lookup for a layer's rest

@@ -1,22 +1,16 @@
 #include "progress_line.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <charconv>
 #include <string>
+
+#include "platform/input_file.h"
 
 namespace visor::inspect {
 
 namespace {
 
 constexpr auto kQuietFor = std::chrono::milliseconds(500);
-
-void writeError(const std::string& text) {
-  // Nothing useful can be done if the terminal refuses a progress line.
-  const ssize_t written = ::write(STDERR_FILENO, text.data(), text.size());
-  static_cast<void>(written);
-}
 
 }  // namespace
 
@@ -26,25 +20,30 @@ ProgressLine::ProgressLine(bool enabled)
 ProgressLine::~ProgressLine() { clear(); }
 
 void ProgressLine::update(std::uint64_t done, std::uint64_t total) {
-  if (!enabled_ || total == 0) return;
+  if (!enabled_) return;
   if (!shown_ && std::chrono::steady_clock::now() - start_ < kQuietFor) return;
-  const int percent = static_cast<int>(std::min<std::uint64_t>(done * 100 / total, 100));
-  if (percent == lastPercent_) return;
-  lastPercent_ = percent;
+  // A percentage of a file's size; of a pipe or device, whose size is not
+  // known, the mebibytes read so far.
+  const std::uint64_t figure =
+      total == 0 ? done >> 20 : std::min<std::uint64_t>(done * 100 / total, 100);
+  if (shown_ && figure == lastFigure_) return;
+  lastFigure_ = figure;
   shown_ = true;
   std::string text = "\rreading: ";
-  char digits[8];
-  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, percent);
+  char digits[24];
+  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, figure);
   static_cast<void>(error);
   text.append(digits, end);
-  text += " %";
-  writeError(text);
+  text += total == 0 ? " MiB" : " %";
+  writeStandardError(text);
 }
 
 void ProgressLine::clear() {
   if (!shown_) return;
   shown_ = false;
-  writeError("\r\033[K");
+  // Spaces rather than an erase sequence, which a Windows console shows
+  // as it is.
+  writeStandardError("\r                        \r");
 }
 
 }  // namespace visor::inspect

@@ -5,8 +5,9 @@
 
 namespace visor::inspect {
 
-// A percentage on standard error, redrawn in place, for a read that takes
-// longer than a moment; silent when standard error is not a terminal.
+// A percentage (or, of a source of unknown size, the mebibytes read) on
+// standard error, redrawn in place, for a read that takes longer than a
+// moment; silent when standard error is not a terminal.
 class ProgressLine {
  public:
   explicit ProgressLine(bool enabled);
@@ -20,7 +21,7 @@ class ProgressLine {
  private:
   bool enabled_;
   bool shown_ = false;
-  int lastPercent_ = -1;
+  std::uint64_t lastFigure_ = 0;
   std::chrono::steady_clock::time_point start_;
 };
 

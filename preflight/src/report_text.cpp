@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 #include "number_text.h"
 
@@ -90,6 +91,211 @@ void appendCommands(std::string& out, const Inspection& inspection) {
   if (anyUnknown) out += "\n";
 }
 
+void appendPosition(std::string& out, const OutsidePosition& place) {
+  out += "line ";
+  appendCount(out, place.line);
+  out += " to X";
+  appendFixed(out, place.x, 3);
+  out += " Y";
+  appendFixed(out, place.y, 3);
+  out += " Z";
+  appendFixed(out, place.z, 3);
+  out += ", ";
+  appendFixed(out, place.distance, 3);
+  out += " mm ";
+  const char* sides[3] = {};
+  int count = 0;
+  if (place.beyondEdge) sides[count++] = "beyond the bed's edge";
+  if (place.aboveTop) sides[count++] = "above the top";
+  if (place.belowBed) sides[count++] = "below the bed (Z 0)";
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) out += " and ";
+    out += sides[i];
+  }
+}
+
+void appendVolume(std::string& out, const Inspection& inspection, const PrinterVolume& volume) {
+  if (inspection.x.seen && inspection.y.seen) {
+    out += "volume needed: a round bed of ";
+    appendFixed(out, 2.0 * inspection.maxRadius, 3);
+    out += " mm diameter around (0, 0)";
+    if (inspection.z.seen && inspection.extrudingZ.seen) {
+      out += ", ";
+      appendFixed(out, inspection.z.max - inspection.extrudingZ.min, 3);
+      out += " mm of height above the first layer (Z ";
+      appendFixed(out, inspection.extrudingZ.min, 3);
+      out += " to ";
+      appendFixed(out, inspection.z.max, 3);
+      out += ")";
+    }
+    out += "\n";
+  }
+  if (!volume.given()) return;
+  out += "printer:";
+  if (volume.bedDiameter > 0.0) {
+    out += " a round bed of ";
+    appendShortest(out, volume.bedDiameter);
+    out += " mm diameter";
+  }
+  if (volume.maxHeight > 0.0) {
+    out += volume.bedDiameter > 0.0 ? ", " : " ";
+    appendShortest(out, volume.maxHeight);
+    out += " mm high";
+  }
+  out += " from the bed at Z 0\n";
+  const OutsideMoves& outside = inspection.outside;
+  if (outside.count == 0) {
+    out += "inside: every move stays inside the printer\n";
+    return;
+  }
+  out += "error: ";
+  appendCount(out, outside.count);
+  out += outside.count == 1 ? " move goes" : " moves go";
+  out += " outside the printer; the first at ";
+  appendPosition(out, outside.first);
+  if (outside.count > 1 && outside.farthest.line != outside.first.line) {
+    out += "; the farthest at ";
+    appendPosition(out, outside.farthest);
+  } else if (outside.count > 1) {
+    out += ", the farthest too";
+  }
+  out += "\n";
+}
+
+void appendFilament(std::string& out, double millimetres, const ReportOptions& options) {
+  out += "filament: ";
+  appendFixed(out, millimetres, 3);
+  out += " mm (";
+  // From whole millimetres, so that the metres round as the millimetres
+  // printed just before them do (9.5 mm is 0.010 m, not 0.009).
+  appendFixed(out, std::round(millimetres) / 1000.0, 3);
+  out += " m), about ";
+  const double radius = options.filamentDiameter / 2.0;
+  const double cubicCentimetres = millimetres * std::numbers::pi * radius * radius / 1000.0;
+  appendFixed(out, cubicCentimetres * options.filamentDensity, 1);
+  out += " g of ";
+  appendShortest(out, options.filamentDiameter);
+  out += " mm filament at ";
+  appendShortest(out, options.filamentDensity);
+  out += " g/cm3\n";
+}
+
+void appendEntries(std::string& out, const Verification& verification) {
+  out += "entries ";
+  for (const std::string* entry :
+       {&verification.calibration, &verification.temperature, &verification.speed}) {
+    if (entry != &verification.calibration) out += " / ";
+    out += entry->empty() ? "(empty)" : *entry;
+  }
+}
+
+void appendShownLine(std::string& out, const char* label, const FoundLine& line) {
+  out += label;
+  out += shownLine(line.text);
+  if (!line.terminated) out += " (no line end)";
+  out += "\n";
+}
+
+void appendVerification(std::string& out, const Verification& verification) {
+  using Outcome = Verification::Outcome;
+  using Difference = Verification::Difference;
+  switch (verification.outcome) {
+    case Outcome::skipped:
+      out += "verification: skipped (--no-verify)\n";
+      return;
+    case Outcome::notToolOutput:
+      out += "verification: not verified: the file does not start as visor's output does\n";
+      return;
+    case Outcome::matches:
+      out += "verification: matches visor's output for ";
+      appendEntries(out, verification);
+      out += " byte for byte (calibrating point / temperature / speed)\n";
+      return;
+    case Outcome::differs:
+      break;
+  }
+  if (verification.difference == Difference::notAccepted) {
+    out += "verification: NOT visor's output: every line is as visor writes it for ";
+    appendEntries(out, verification);
+    out += ", but ";
+    out += verification.notAccepted;
+    out += "\n";
+    return;
+  }
+  const FoundLine& found = verification.found;
+  out += "verification: DIFFERS from visor's output for ";
+  appendEntries(out, verification);
+  const bool ended = found.text.empty() && !found.terminated;
+  switch (verification.difference) {
+    case Difference::missing:
+      out += ": line ";
+      appendCount(out, found.number);
+      out += " is missing\n  expected: ";
+      out += shownLine(verification.expected);
+      if (ended) {
+        out += "\n  found:    nothing, the file ends after line ";
+        appendCount(out, found.number - 1);
+        out += "\n";
+      } else {
+        out += "\n";
+        appendShownLine(out, "  found:    ", found);
+      }
+      return;
+    case Difference::extra:
+      out += ": line ";
+      appendCount(out, found.number);
+      out += " is extra\n";
+      if (verification.expected.empty()) {
+        out += "  expected: nothing, visor's output ends after line ";
+        appendCount(out, found.number - 1);
+        out += "\n";
+      } else {
+        out += "  expected: " + shownLine(verification.expected) + "\n";
+      }
+      appendShownLine(out, "  found:    ", found);
+      return;
+    default:
+      out += ", first at line ";
+      appendCount(out, found.number);
+      out += "\n  expected: " + shownLine(verification.expected) + "\n";
+      appendShownLine(out, "  found:    ", found);
+      if (found.text == verification.expected + "\r") {
+        out += "  note: a CR LF line end: the file's line ends were converted\n";
+      }
+      if (!verification.note.empty()) out += "  note: " + verification.note + "\n";
+      return;
+  }
+}
+
+bool appendStop(std::string& out, const Inspection& inspection) {
+  switch (inspection.stop) {
+    case ReadingStop::none:
+      return false;
+    case ReadingStop::notText:
+      out += "error: NOT TEXT: line ";
+      appendCount(out, inspection.stopLine);
+      out += " holds the byte ";
+      {
+        static constexpr char kHex[] = "0123456789abcdef";
+        out += "0x";
+        out += kHex[inspection.stopByte >> 4];
+        out += kHex[inspection.stopByte & 15];
+      }
+      out += ", which no G-code file holds; reading stopped there\n";
+      return true;
+    case ReadingStop::tooManyBytes:
+    case ReadingStop::tooManyLines:
+      out += "error: TOO LARGE: more than ";
+      out += inspection.stop == ReadingStop::tooManyBytes ? "1 GiB" : "100000000 lines";
+      out += ", far beyond any G-code file of this kind (visor writes 64 MB in 4116329 lines); "
+             "reading stopped in line ";
+      appendCount(out, inspection.stopLine);
+      out += "\n";
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string formatDuration(double minutes) {
@@ -109,15 +315,42 @@ std::string formatDuration(double minutes) {
   return out;
 }
 
-std::string formatReport(const Inspection& inspection, std::string_view fileName) {
+std::string shownLine(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string shown;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\r') {
+      shown += "\\r";
+    } else if (c == '\t') {
+      shown += "\\t";
+    } else if (byte < 0x20 || byte >= 0x7f || c == '\\') {
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 15];
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
+std::string formatReport(const Inspection& inspection, const Verification& verification,
+                         std::string_view fileName, const ReportOptions& options) {
   std::string out;
   out += "file: ";
   out += fileName;
-  out += "\nlines: ";
+  out += "\n";
+  if (inspection.bytes == 0 && inspection.stop == ReadingStop::none) {
+    out += "error: EMPTY: the file holds no bytes at all\n";
+    return out;
+  }
+  out += "lines: ";
   appendCount(out, inspection.lines);
   out += " (";
   appendCount(out, inspection.bytes);
   out += " bytes)\n";
+  if (appendStop(out, inspection)) return out;
   appendCommands(out, inspection);
 
   out += inspection.complete
@@ -141,13 +374,8 @@ std::string formatReport(const Inspection& inspection, std::string_view fileName
     appendFixed(out, inspection.extrudingZ.max - inspection.extrudingZ.min, 3);
     out += " mm, first layer to last";
   }
-  out += "\nfilament: ";
-  appendFixed(out, inspection.filamentMm, 3);
-  out += " mm (";
-  // From whole millimetres, so that the metres round as the millimetres
-  // printed just before them do (9.5 mm is 0.010 m, not 0.009).
-  appendFixed(out, std::round(inspection.filamentMm) / 1000.0, 3);
-  out += " m)\n";
+  out += "\n";
+  appendFilament(out, inspection.filamentMm, options);
 
   out += "print time: about ";
   out += formatDuration(inspection.printMinutes);
@@ -199,6 +427,8 @@ std::string formatReport(const Inspection& inspection, std::string_view fileName
     appendCount(out, inspection.malformedCount - inspection.malformed.size());
     out += " more malformed lines\n";
   }
+  appendVolume(out, inspection, options.volume);
+  appendVerification(out, verification);
   return out;
 }
 

@@ -4,13 +4,31 @@
 #include <string_view>
 
 #include "findings.h"
+#include "printer_volume.h"
+#include "verification.h"
 
 namespace visor::inspect {
 
+// The common filament, PLA of 1.75 mm: what the weight is reckoned with
+// unless the command line says otherwise.
+inline constexpr double kDefaultFilamentDiameter = 1.75;  // mm
+inline constexpr double kDefaultFilamentDensity = 1.24;   // g/cm3
+
+struct ReportOptions {
+  PrinterVolume volume;
+  double filamentDiameter = kDefaultFilamentDiameter;
+  double filamentDensity = kDefaultFilamentDensity;
+};
+
 // The plain-text report, one finding per line, each line ending in "\n".
-std::string formatReport(const Inspection& inspection, std::string_view fileName);
+std::string formatReport(const Inspection& inspection, const Verification& verification,
+                         std::string_view fileName, const ReportOptions& options = {});
 
 // "2 h 13 min 5 s", "4 min 0 s", "12 s": rounded to the second.
 std::string formatDuration(double minutes);
+
+// A line of the file as it can be shown: control bytes and bytes that are
+// not ASCII written as \r, \t or \xNN.
+std::string shownLine(std::string_view text);
 
 }  // namespace visor::inspect

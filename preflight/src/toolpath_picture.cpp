@@ -155,8 +155,16 @@ std::string writeToolpathPicture(ToolpathViews& views, const std::string& path,
   const double height = layout.height;
   constexpr double kLeft = 72.0, kGap = 84.0, kRight = 100.0, kTop = 64.0, kBottom = 52.0;
 
-  Panel topView{&views.top(), paddedExtent(views.top().uRange()),
-                paddedExtent(views.top().vRange()), "top view (X-Y)", "Y (mm)"};
+  // The bed, when given, is drawn around the toolpath in the top view.
+  const double bedRadius = layout.bedDiameter / 2.0;
+  ValueRange topU = views.top().uRange(), topV = views.top().vRange();
+  if (bedRadius > 0.0) {
+    for (ValueRange* range : {&topU, &topV}) {
+      range->include(-bedRadius);
+      range->include(bedRadius);
+    }
+  }
+  Panel topView{&views.top(), paddedExtent(topU), paddedExtent(topV), "top view (X-Y)", "Y (mm)"};
   Panel frontView{&views.front(), paddedExtent(views.front().uRange()),
                   paddedExtent(views.front().vRange()), "front view (X-Z)", "Z (mm)"};
   const ValueRange& drawnHeights = views.heights().heights();
@@ -191,6 +199,18 @@ std::string writeToolpathPicture(ToolpathViews& views, const std::string& path,
     panel->canvas->paintOnto(cr, panel->left - panel->u.min * scale,
                              panel->top + panel->height + panel->v.min * scale, scale);
     drawAxes(cr, *panel, scale);
+  }
+  if (bedRadius > 0.0) {
+    cairo_save(cr);
+    cairo_rectangle(cr, topView.left, topView.top, topView.width, topView.height);
+    cairo_clip(cr);
+    cairo_set_source_rgb(cr, 0.45, 0.45, 0.45);
+    cairo_set_line_width(cr, 1.0);
+    const double centreX = topView.left - topView.u.min * scale;
+    const double centreY = topView.top + topView.height + topView.v.min * scale;
+    cairo_arc(cr, centreX, centreY, bedRadius * scale, 0.0, 2.0 * std::numbers::pi);
+    cairo_stroke(cr);
+    cairo_restore(cr);
   }
   drawColourBar(cr, frontView.left + frontView.width + 40.0, kTop, panelHeight, colourHeights,
                 views.heights());

@@ -10,6 +10,7 @@ struct PictureLayout {
   int width = 1200;
   int height = 600;
   std::string title;
+  double bedDiameter = 0.0;  // the printer's round bed around (0, 0); 0 for none
 };
 
 // Draws the top view and the front view side by side, coloured by height,

@@ -14,7 +14,7 @@ passes=0
 expect() {
   local want=$1 stream=$2 pattern=$3
   shift 4
-  "$exe" "$@" >"$scratch/out" 2>"$scratch/err" </dev/null
+  "$exe" "$@" >"$scratch/out" 2>"$scratch/err" <"${stdin:-/dev/null}"
   local got=$?
   if [[ $got -ne $want ]] || ! grep -Eq -- "$pattern" "$scratch/$stream"; then
     echo "FAIL: visor-inspect $* -> exit $got (want $want), $stream lacks /$pattern/"
@@ -28,7 +28,7 @@ expect() {
 
 f=$fixtures
 expect 0 out '^ending: complete'                                         -- "$f/g92_resets_e.g"
-expect 0 out '^filament: 9\.500 mm \(0\.010 m\)$'                       -- "$f/g92_resets_e.g"
+expect 0 out '^filament: 9\.500 mm \(0\.010 m\), about 0\.0 g of 1\.75 mm filament at 1\.24 g/cm3$'                       -- "$f/g92_resets_e.g"
 expect 0 out '^layers: 3, extruding from Z 0\.300 to 0\.900 mm'           -- "$f/g92_resets_e.g"
 expect 0 out '^layers: 3, extruding from Z 200\.300 to 200\.900 mm; print height 0\.600 mm, first layer to last$' -- "$f/first_layer_high.g"
 expect 0 out '^X: 0\.000 to 10\.000 mm$'                                  -- "$f/g92_resets_e.g"
@@ -43,6 +43,27 @@ expect 0 out '^warning: feed of zero \(F0\) at line 8 '                  -- "$f/
 expect 0 out '^unknown commands \(counted, not interpreted\): G4 1 \(first at line 7\), M84 2 \(first at line 11\)$' -- "$f/unknown_command.g"
 expect 0 out '^commands: G90 1, G1 8, M106 2, M109 2, G92 2, G28 1$'     -- "$f/unknown_command.g"
 
+# The volume a file needs, and the printer's when given.
+expect 0 out '^volume needed: a round bed of 28\.284 mm diameter around \(0, 0\), 0\.600 mm of height above the first layer \(Z 0\.300 to 0\.900\)$' -- "$f/g92_resets_e.g"
+expect 0 out '^inside: every move stays inside the printer$' -- --bed-diameter 30 --max-height 1 "$f/g92_resets_e.g"
+expect 1 out '^error: 5 moves go outside the printer; the first at line 5 to X10\.000 Y0\.000 Z0\.300, 0\.050 mm beyond the bed.s edge; the farthest at line 6 to X10\.000 Y10\.000 Z0\.300, 4\.192 mm beyond the bed.s edge$' -- --bed-diameter=19.9 "$f/g92_resets_e.g"
+expect 0 out '^filament: 9\.500 mm \(0\.010 m\), about 0\.1 g of 2\.85 mm filament at 1\.1 g/cm3$' -- --filament-diameter 2.85 --filament-density=1.1 "$f/g92_resets_e.g"
+
+# Other G-code is not verified; entries given compare any file.
+expect 0 out '^verification: not verified: the file does not start as visor.s output does$' -- "$f/g92_resets_e.g"
+expect 0 out '^verification: skipped \(--no-verify\)$' -- --no-verify "$f/g92_resets_e.g"
+expect 1 out '^verification: DIFFERS from visor.s output for entries 0\.3 / 210 / 230, first at line 2$' -- --entries=0.3,210,230 "$f/g92_resets_e.g"
+expect 1 out '^  found:    G1 F600 X0\.000 Y0\.000 Z0\.300$' -- --entries 0.3,210,230 "$f/g92_resets_e.g"
+
+# Input that is no G-code file, and standard input.
+: >"$scratch/empty.g"
+printf 'G90\n\0\1\2' >"$scratch/binary.g"
+expect 1 out '^error: EMPTY: the file holds no bytes at all$' -- "$scratch/empty.g"
+expect 1 out '^error: NOT TEXT: line 2 holds the byte 0x00' -- "$scratch/binary.g"
+expect 1 out '^error: NOT TEXT: line 1 holds the byte 0x00' -- /dev/zero
+stdin=$f/g92_resets_e.g expect 0 out '^file: \(standard input\)$' -- -
+stdin=$f/g92_resets_e.g expect 0 out '^ending: complete' -- -- -
+
 # Files that cannot be read name the file and the reason.
 expect 2 err "cannot read '$scratch/missing.g': No such file or directory" -- "$scratch/missing.g"
 expect 2 err "cannot read '$f': Is a directory"                          -- "$f"
@@ -52,6 +73,11 @@ expect 2 err '^usage: visor-inspect'                                     --
 expect 2 err '^usage: visor-inspect'                                     -- --bogus "$f/g92_resets_e.g"
 expect 2 err '^usage: visor-inspect'                                     -- "$f/g92_resets_e.g" "$f/truncated.g"
 expect 2 err '^usage: visor-inspect'                                     -- "$f/g92_resets_e.g" --png
+expect 2 err "needs a number above 0, not 'wide'"                        -- --bed-diameter wide "$f/g92_resets_e.g"
+expect 2 err 'needs a number above 0'                                    -- --max-height=-5 "$f/g92_resets_e.g"
+expect 2 err 'the temperature must be 170 to 270'                        -- --entries=0.3,2100,230 "$f/g92_resets_e.g"
+expect 2 err 'takes three entries'                                       -- --entries=0.3,210 "$f/g92_resets_e.g"
+expect 2 err 'together'                                                  -- --no-verify --entries=0.3,210,230 "$f/g92_resets_e.g"
 expect 0 out '^usage: visor-inspect'                                     -- --help
 
 # The picture: written where asked, or a reason why not.

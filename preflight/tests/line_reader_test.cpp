@@ -1,13 +1,12 @@
 #include "line_reader.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "file_scan.h"
+#include "platform/input_file.h"
 #include "scratch_file.h"
 
 namespace visor::inspect {
@@ -22,19 +21,19 @@ struct ReadLines {
 
 ReadLines readAll(const std::string& content, std::size_t bufferSize) {
   const ScratchFile file(".g", content);
-  const int fd = ::open(file.path().c_str(), O_RDONLY);
-  EXPECT_GE(fd, 0);
-  LineReader reader(fd, bufferSize);
+  InputFile input;
+  EXPECT_FALSE(openInput(file.path(), input));
+  LineReader reader(input, bufferSize);
   ReadLines read;
   std::string_view line;
   while (reader.next(line)) {
     read.lines.emplace_back(line);
     read.tooLong.push_back(reader.lineTooLong());
   }
-  EXPECT_EQ(reader.readError(), 0);
+  EXPECT_FALSE(reader.readError());
   read.unterminated = reader.lastLineUnterminated();
   read.bytes = reader.bytesRead();
-  ::close(fd);
+  closeInput(input);
   return read;
 }
 
@@ -90,18 +89,68 @@ TEST(InspectFile, ReportsProgressUpToTheWholeFile) {
   std::uint64_t lastDone = 0;
   std::uint64_t lastTotal = 0;
   int calls = 0;
-  const FileInspection outcome =
-      inspectFile(file.path(), nullptr, [&](std::uint64_t done, std::uint64_t total) {
-        EXPECT_GT(done, lastDone);
-        lastDone = done;
-        lastTotal = total;
-        ++calls;
-      });
+  ScanRequest request;
+  request.progress = [&](std::uint64_t done, std::uint64_t total) {
+    EXPECT_GT(done, lastDone);
+    lastDone = done;
+    lastTotal = total;
+    ++calls;
+  };
+  const FileInspection outcome = inspectFile(file.path(), request);
   ASSERT_TRUE(outcome.readable);
   EXPECT_EQ(outcome.inspection.lines, 200000u);
   EXPECT_GT(calls, 1);
   EXPECT_EQ(lastDone, content.size());
   EXPECT_EQ(lastTotal, content.size());
+}
+
+TEST(LineReader, TellsEveryBlockWhileSkippingALineWithoutEnd) {
+  const ScratchFile file(".g", std::string(100000, 'G'));
+  InputFile input;
+  ASSERT_FALSE(openInput(file.path(), input));
+  int blocks = 0;
+  LineReader reader(input, 4096, UINT64_MAX, [&](std::uint64_t) { ++blocks; });
+  std::string_view line;
+  int lines = 0;
+  while (reader.next(line)) ++lines;
+  closeInput(input);
+  EXPECT_EQ(lines, 1);
+  EXPECT_GE(blocks, 100000 / 4096);
+}
+
+TEST(InspectFile, StopsAtInputThatIsNoGCodeFile) {
+  struct Case {
+    const char* name;
+    std::string content;
+    std::uint64_t maxBytes, maxLines;
+    ReadingStop stop;
+    std::uint64_t line;
+    unsigned char byte;
+  };
+  std::string manyLines;
+  for (int i = 0; i < 20; ++i) manyLines += "G1 X1\n";
+  const Case cases[] = {
+      {"empty", "", kMaxBytes, kMaxLines, ReadingStop::none, 0, 0},
+      {"a zero byte", std::string("G90\nG1 X1\nG1\0X2\n", 15), kMaxBytes, kMaxLines,
+       ReadingStop::notText, 3, 0},
+      {"control bytes", "G90\n\x01\x02\x7f" "ELF\n", kMaxBytes, kMaxLines, ReadingStop::notText, 2, 1},
+      {"past the lines", manyLines, kMaxBytes, 5, ReadingStop::tooManyLines, 6, 0},
+      {"past the bytes, one endless line", std::string(3u << 20, ' '), 2u << 20, kMaxLines,
+       ReadingStop::tooManyBytes, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScratchFile file(".g", c.content);
+    ScanRequest request;
+    request.maxBytes = c.maxBytes;
+    request.maxLines = c.maxLines;
+    const FileInspection outcome = inspectFile(file.path(), request);
+    ASSERT_TRUE(outcome.readable);
+    EXPECT_EQ(outcome.inspection.stop, c.stop);
+    EXPECT_EQ(outcome.inspection.stopLine, c.line);
+    EXPECT_EQ(outcome.inspection.stopByte, c.byte);
+    EXPECT_EQ(exitStatusOf(outcome.inspection), 1);
+  }
 }
 
 }  // namespace

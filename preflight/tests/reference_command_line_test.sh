@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# visor-inspect on the tool's own file: exit 0, reported complete, and a
-# picture of at least 800 x 400 read from its PNG header.
+# visor-inspect on the tool's own file: exit 0, reported complete and
+# verified, and a picture of at least 800 x 400 read from its PNG header.
 # usage: reference_command_line_test.sh VISOR_INSPECT  (file in VISOR_REFERENCE_FILE)
 set -u
 exe=$1
@@ -27,6 +27,8 @@ check "exit $status, want 0" test "$status" -eq 0
 check "nothing on standard error: $(cat "$scratch/err")" test ! -s "$scratch/err"
 check "reported complete" grep -q '^ending: complete' "$scratch/report"
 check "filament total" grep -q '^filament: 23389\.611 mm' "$scratch/report"
+check "verified" grep -qx "verification: matches visor's output for entries 0\.3 / 210 / 230 byte for byte (calibrating point / temperature / speed)" "$scratch/report"
+check "volume needed" grep -q '^volume needed: a round bed of 227\.606 mm diameter around (0, 0), 169\.652 mm of height above the first layer' "$scratch/report"
 check "layers" grep -q '^layers: 486, extruding from Z 0\.300 to 169\.602 mm; print height 169\.302 mm' "$scratch/report"
 
 # PNG: 8-byte signature, then the IHDR chunk with width and height as

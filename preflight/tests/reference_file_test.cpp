@@ -23,7 +23,9 @@ class ReferenceFile : public testing::Test {
     const char* path = std::getenv("VISOR_REFERENCE_FILE");
     if (path == nullptr || *path == '\0') return;
     views_ = new ToolpathViews;
-    outcome_ = new FileInspection(inspectFile(path, views_));
+    ScanRequest request;
+    request.sink = views_;
+    outcome_ = new FileInspection(inspectFile(path, request));
   }
   static void TearDownTestSuite() {
     delete outcome_;

@@ -1,11 +1,9 @@
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -16,12 +14,14 @@ namespace visor::inspect {
 class ScratchFile {
  public:
   explicit ScratchFile(std::string_view suffix, std::string_view content = {}) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "visor-inspect-test-XXXXXX").string();
-    pattern += suffix;
-    const int fd = ::mkstemps(pattern.data(), static_cast<int>(suffix.size()));
-    if (fd >= 0) ::close(fd);
-    path_ = pattern;
+    // A random name, made anew until it is free: tests of several
+    // processes share the directory.
+    static std::mt19937_64 random{std::random_device{}()};
+    const std::filesystem::path directory = std::filesystem::temp_directory_path();
+    do {
+      path_ = (directory / ("visor-inspect-test-" + std::to_string(random()))).string();
+      path_ += suffix;
+    } while (std::filesystem::exists(path_));
     std::ofstream(path_, std::ios::binary) << content;
   }
   ~ScratchFile() { std::remove(path_.c_str()); }

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "file_scan.h"
+#include "report_text.h"
+
+namespace visor::inspect {
+
+struct Arguments {
+  std::string input;
+  std::string picture;
+  bool help = false;
+  ReportOptions report;
+  VerifyMode verify = VerifyMode::automatic;
+  UserSettings entries;
+};
+
+// Reads the command line (without the program's name). Returns what is
+// wrong with it, or an empty string.
+std::string parseArguments(const std::vector<std::string_view>& arguments, Arguments& parsed);
+
+extern const std::string_view kUsage;
+
+}  // namespace visor::inspect

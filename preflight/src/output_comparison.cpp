@@ -1,0 +1,148 @@
+#include "output_comparison.h"
+
+#include <cstring>
+
+#include "program_lines.h"
+
+namespace visor::inspect {
+
+namespace {
+
+constexpr std::size_t kMaxSpeedsKept = 8;
+
+// The tool's lines stay under 40 characters; a found line far longer is
+// damage of its own, and keeping it would let the file decide the memory.
+constexpr std::size_t kMaxKeptLength = 64;
+
+FoundLine keep(std::uint64_t number, std::string_view text, bool terminated) {
+  return {number, std::string(text.substr(0, kMaxKeptLength)), terminated};
+}
+
+class Comparison {
+ public:
+  Comparison(const UserSettings& guess, const FoundLineSource& source)
+      : source_(source), xMovePrefix_(std::string("G1 F") + guess.speedText + " E") {}
+
+  // One line of the program; false once the comparison is over.
+  bool take(std::uint64_t number, std::string_view programLine) {
+    const std::string_view expected = programLine.substr(0, programLine.size() - 1);
+    if (pendingGap_) {
+      settleGap(expected);
+      return false;
+    }
+    std::string_view line;
+    bool terminated = true;
+    if (!source_(line, terminated)) {
+      // The file ends before the program does.
+      pass_.differing = {number, "", false};
+      pass_.expected = expected;
+      pass_.gap = ComparisonPass::Gap::missing;
+      return false;
+    }
+    const void* z = std::memchr(expected.data(), 'Z', expected.size());
+    if (terminated && line == expected) {
+      if (z != nullptr) {
+        keepHeight(number, line, expected, z, true);
+      } else if (expected.starts_with(xMovePrefix_)) {
+        tallySpeed(number, line, expected.substr(4, xMovePrefix_.size() - 6));
+      }
+      return true;
+    }
+    if (terminated && z != nullptr && keepHeight(number, line, expected, z, false)) return true;
+    if (terminated && expected.starts_with(xMovePrefix_) && line.starts_with("G1 F")) {
+      // Only the speed text may differ.
+      const std::size_t end = line.find(' ', 4);
+      if (end != std::string_view::npos && end - 4 <= kMaxKeptLength &&
+          line.substr(end) == expected.substr(xMovePrefix_.size() - 2)) {
+        tallySpeed(number, line, line.substr(4, end - 4));
+        return true;
+      }
+    }
+    pass_.differing = keep(number, line, terminated);
+    pass_.expected = expected;
+    pendingGap_ = true;
+    return true;
+  }
+
+  // After the program's last line: the file should end too.
+  void finish(std::uint64_t programLines) {
+    if (pendingGap_) {
+      settleGap({});
+      return;
+    }
+    std::string_view line;
+    bool terminated = true;
+    if (source_(line, terminated)) {
+      pass_.differing = keep(programLines + 1, line, terminated);
+      pass_.gap = ComparisonPass::Gap::extra;
+    }
+  }
+
+  ComparisonPass& result() { return pass_; }
+
+ private:
+  // A height line differing at most in its Z value is kept; false when
+  // more differs.
+  bool keepHeight(std::uint64_t number, std::string_view line, std::string_view expected,
+                  const void* z, bool same) {
+    const auto heightAt =
+        static_cast<std::size_t>(static_cast<const char*>(z) - expected.data()) + 1;
+    if (!same && (line.size() > kMaxKeptLength || !line.starts_with(expected.substr(0, heightAt)))) {
+      return false;
+    }
+    pass_.heights.push_back({keep(number, line, true), heightAt, same});
+    return true;
+  }
+
+  void tallySpeed(std::uint64_t number, std::string_view line, std::string_view speed) {
+    for (SpeedSeen& seen : pass_.speeds) {
+      if (seen.text == speed) {
+        ++seen.count;
+        return;
+      }
+    }
+    if (pass_.speeds.size() < kMaxSpeedsKept) {
+      pass_.speeds.push_back({std::string(speed), 1, keep(number, line, true)});
+    } else if (pass_.otherSpeedsCount++ == 0) {
+      pass_.otherSpeedsFirst = keep(number, line, true);
+    }
+  }
+
+  // Whether the differing line N is one missing from the file (the file's
+  // line N is the program's line N + 1) or one added to it (the file's
+  // line N + 1 is the program's line N).
+  void settleGap(std::string_view nextExpected) {
+    if (pass_.differing.terminated && !nextExpected.empty() &&
+        pass_.differing.text == nextExpected) {
+      pass_.gap = ComparisonPass::Gap::missing;
+      return;
+    }
+    std::string_view line;
+    bool terminated = true;
+    if (source_(line, terminated) && terminated && line == pass_.expected) {
+      pass_.gap = ComparisonPass::Gap::extra;
+    }
+  }
+
+  const FoundLineSource& source_;
+  const std::string xMovePrefix_;
+  ComparisonPass pass_;
+  bool pendingGap_ = false;
+};
+
+}  // namespace
+
+ComparisonPass compareWithProgram(const UserSettings& guess, float calibration,
+                                  const FoundLineSource& nextFoundLine) {
+  Comparison comparison(guess, nextFoundLine);
+  ProgramLines program(guess, calibration);
+  std::uint64_t number = 0;
+  std::string_view line;
+  while (program.next(line)) {
+    if (!comparison.take(++number, line)) return std::move(comparison.result());
+  }
+  comparison.finish(number);
+  return std::move(comparison.result());
+}
+
+}  // namespace visor::inspect
