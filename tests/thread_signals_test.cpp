@@ -16,7 +16,7 @@ TEST(GeneratorThread, BlocksTheSignalsTheMainThreadActsOn) {
   // Shared, since the detached thread may still be leaving set_value.
   auto seen = std::make_shared<std::promise<sigset_t>>();
   auto mask = seen->get_future();
-  ASSERT_TRUE(startDetachedThread([seen] {
+  ASSERT_FALSE(startDetachedThread([seen] {
     sigset_t current;
     pthread_sigmask(SIG_SETMASK, nullptr, &current);
     seen->set_value(current);
@@ -24,7 +24,7 @@ TEST(GeneratorThread, BlocksTheSignalsTheMainThreadActsOn) {
   sigset_t generator = mask.get();
   sigset_t main;
   pthread_sigmask(SIG_SETMASK, nullptr, &main);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGWINCH}) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGRTMIN, SIGTSTP, SIGCONT, SIGWINCH}) {
     EXPECT_EQ(sigismember(&generator, signal), 1) << signal;
     EXPECT_EQ(sigismember(&main, signal), 0) << signal;
   }

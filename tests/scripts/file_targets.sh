@@ -14,8 +14,8 @@ cd "$work"
 entries() { printf '%s\n%s\n%s\n\n' "$@"; }
 
 # Each case: how to make the obstacle, what the run says.
-directory_message='Cannot write dagoma0.g: a directory of that name is in the way.'
-read_only_message='Cannot replace dagoma0.g: the file is read-only; it was left as it was.'
+directory_message='visor: Cannot write dagoma0.g: a directory of that name is in the way.'
+read_only_message='visor: Cannot replace dagoma0.g: the file is read-only; it was left as it was.'
 cases=(
   "mkdir dagoma0.g && echo kept > dagoma0.g/inside | $directory_message"
   "plant_earlier_file . && chmod 444 dagoma0.g     | $read_only_message"
@@ -31,7 +31,7 @@ for entry in "${cases[@]}"; do
   status=0
   entries 0.3 210 230 | "$visor" > out.txt 2> err.txt || status=$?
   [ "$status" -eq 1 ] || fail "$make: exit code $status"
-  [ "$(tail -n 1 out.txt)" = "$message" ] || fail "$make: $(tail -n 1 out.txt)"
+  [ "$(cat err.txt)" = "$message" ] || fail "$make: $(cat err.txt)"
   [ "$(stat -c '%F %a %Y %s' dagoma0.g)" = "$before" ] || fail "$make: dagoma0.g changed"
   [ ! -d dagoma0.g ] || [ "$(cat dagoma0.g/inside)" = kept ] || fail "$make: directory changed"
   [ ! -f dagoma0.g ] || [ "$(cat dagoma0.g)" = earlier ] || fail "$make: file changed"

@@ -22,6 +22,7 @@ class MemoryFileSystem final : public FileSystem {
   int interruptWrites = 0;        // this many writes fail with EINTR first
   std::size_t shortWriteLimit = 0;  // when set, a write takes at most this many bytes
   std::function<void()> duringSync;  // what else happens while the disk is busy
+  std::function<void()> afterReplace;
 
   std::error_code createUnique(std::string_view prefix, std::string& path, Handle& handle) override {
     if (failCreate) return failCreate;
@@ -55,6 +56,7 @@ class MemoryFileSystem final : public FileSystem {
     if (failReplace) return failReplace;
     files[to] = files[from];
     files.erase(from);
+    if (afterReplace) afterReplace();
     return {};
   }
   std::error_code remove(const std::string& path) override {
