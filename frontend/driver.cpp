@@ -185,6 +185,7 @@ int runVisor(const RunContext& context) {
   int exitCode = console.stopRequest();
   console.restore();
   if (exitCode != 0) tell(context, "stopped by " + interruptionName(exitCode) + " at the end; dagoma0.g is complete.");
+  if (!file.note().empty()) tell(context, file.note());
   return exitCode;
 }
 

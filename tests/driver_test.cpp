@@ -219,17 +219,21 @@ TEST(Driver, FailuresAreReportedAndLeaveNoFile) {
   }
 }
 
-// A stop at the last key comes after the file is in place, and says so.
-TEST(Driver, AStopAfterTheFileIsCompleteIsTold) {
+// After the file is in place: a stop at the last key, and a replaced file
+// that had other names, are told too.
+TEST(Driver, WhatFollowsACompleteFileIsTold) {
   DriverRun run;
   run.files.files["dagoma0.g"] = "old";
+  run.files.hardLinks = 2;
   run.answer({"0.3", "210", "230"});
   run.files.afterReplace = [&run] { run.console.queueStop(130); };
   run.go();
   EXPECT_EQ(run.exitCode, 130);
   EXPECT_EQ(run.files.files["dagoma0.g"], shortProgram);
   EXPECT_EQ(run.output(), "");
-  EXPECT_EQ(run.errors(), "visor: stopped by " + interruptionName(130) + " at the end; dagoma0.g is complete.\n");
+  EXPECT_EQ(run.errors(), "visor: stopped by " + interruptionName(130) +
+                              " at the end; dagoma0.g is complete.\n"
+                              "visor: dagoma0.g had another name (a hard link), which keeps the earlier program.\n");
 }
 
 TEST(Driver, NoPipeWhenItsNameIsTaken) {
