@@ -78,7 +78,8 @@ int askEntry(Console& console, Coord promptAt, std::string_view prompt, char* bu
   return readNumberField(console, promptAt, buffer, kind);
 }
 
-// Runs the form until all three entries are accepted; 0, or an exit code.
+}  // namespace
+
 int readForm(const RunContext& context, UserSettings& settings) {
   Console& console = context.console;
   for (;;) {
@@ -104,8 +105,6 @@ int readForm(const RunContext& context, UserSettings& settings) {
     }
   }
 }
-
-}  // namespace
 
 RunContext processRunContext(Console& console) {
   return RunContext{console, systemFileSystem(), startDetachedThread, generatorThread, stdout, stderr};

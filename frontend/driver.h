@@ -23,6 +23,11 @@ struct RunContext {
 
 RunContext processRunContext(Console& console);
 
+// The form, until all three entries are accepted into `settings`: 0, or
+// the exit code of a run that ends there (the input ended, an
+// interruption, no console output), with the console restored.
+int readForm(const RunContext& context, UserSettings& settings);
+
 // The whole run, from console set-up to the final key. Returns the exit
 // code: 0 after a complete file, 1 after a failure that was reported,
 // 128 + the signal after an interruption, -1 without console output.
