@@ -66,7 +66,7 @@ int reportOwn(const RunContext& context, std::string_view message, std::string_v
 
 int reportStop(const RunContext& context, int exitCode) {
   context.console.restore();
-  tell(context, "stopped by " + interruptionName(exitCode) +
+  tell(context, "Stopped by " + interruptionName(exitCode) +
                     "; dagoma0.g was not written and an earlier dagoma0.g is unchanged.");
   return exitCode;
 }
@@ -85,7 +85,7 @@ int readForm(const RunContext& context, UserSettings& settings) {
   for (;;) {
     console.clearScreen();
     if (!console.outputAvailable())
-      return reportOwn(context, "GetStdHandle error", "standard output",
+      return reportOwn(context, "GetStdHandle error", "Standard output is not open",
                        std::make_error_code(std::errc::bad_file_descriptor), exitNoConsole);
     console.setCursorVisible(false);
     drawForm(console);
@@ -149,7 +149,7 @@ int runVisor(const RunContext& context) {
         generator(run->settings);
         run->ended.store(true);
       }))
-    return failOwn("Cannot create thread.", "the generator thread cannot be started", error);
+    return failOwn("Cannot create thread.", "The generator thread cannot be started", error);
 
   while (!connectNamedPipe(server, connectPollMs)) {
     if (run->ended.load()) return failOwn("Cannot open pipe.", {}, {});
@@ -183,7 +183,8 @@ int runVisor(const RunContext& context) {
   console.waitForKey();
   int exitCode = console.stopRequest();
   console.restore();
-  if (exitCode != 0) tell(context, "stopped by " + interruptionName(exitCode) + " at the end; dagoma0.g is complete.");
+  if (exitCode != 0)
+    tell(context, "Stopped by " + interruptionName(exitCode) + " at the end; dagoma0.g is complete.");
   if (!file.note().empty()) tell(context, file.note());
   return exitCode;
 }

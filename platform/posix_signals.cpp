@@ -100,10 +100,9 @@ extern "C" void restoreAndDie(int signal) {
     writeAll(crashRestore.fd, crashRestore.bytes, crashRestore.length);
     if (inForeground(crashRestore.fd)) tcsetattr(crashRestore.fd, TCSANOW, &crashRestore.modes);
   }
-  const char* parts[] = {"visor: ", crashName(signal),
-                         fileRemoved ? ", an internal fault; dagoma0.g was not written and an earlier "
-                                       "dagoma0.g is unchanged.\n"
-                                     : ", an internal fault.\n"};
+  const char* parts[] = {"visor: Internal fault (", crashName(signal),
+                         fileRemoved ? "); dagoma0.g was not written and an earlier dagoma0.g is unchanged.\n"
+                                     : ").\n"};
   for (const char* part : parts) writeAll(2, part, std::strlen(part));
   struct sigaction action {};
   action.sa_handler = SIG_DFL;

@@ -165,7 +165,7 @@ TEST(Driver, FailuresAreReportedAndLeaveNoFile) {
          };
        },
        1, "Cannot create thread.\n",
-       "visor: the generator thread cannot be started: Resource temporarily unavailable.\n"},
+       "visor: The generator thread cannot be started: Resource temporarily unavailable.\n"},
       {"no client", [](DriverRun& r) { r.context.generator = [](const UserSettings&) { return -1; }; }, 1,
        "Cannot open pipe.\n", ""},
       {"broken channel", [](DriverRun& r) { r.context.generator = brokenGenerator; }, 1, "",
@@ -195,12 +195,12 @@ TEST(Driver, FailuresAreReportedAndLeaveNoFile) {
          r.console.typeLater("2");
          r.console.queueStop(130);
        },
-       130, "", "visor: stopped by " + interruptionName(130) + notWritten},
+       130, "", "visor: Stopped by " + interruptionName(130) + notWritten},
       {"interrupted while writing", [](DriverRun& r) { r.console.queueStop(143); }, 143, "",
-       "visor: stopped by " + interruptionName(143) + notWritten},
+       "visor: Stopped by " + interruptionName(143) + notWritten},
       {"interrupted during the final sync",
        [](DriverRun& r) { r.files.duringSync = [&r] { r.console.queueStop(129); }; }, 129, "",
-       "visor: stopped by " + interruptionName(129) + notWritten},
+       "visor: Stopped by " + interruptionName(129) + notWritten},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -231,7 +231,7 @@ TEST(Driver, WhatFollowsACompleteFileIsTold) {
   EXPECT_EQ(run.exitCode, 130);
   EXPECT_EQ(run.files.files["dagoma0.g"], shortProgram);
   EXPECT_EQ(run.output(), "");
-  EXPECT_EQ(run.errors(), "visor: stopped by " + interruptionName(130) +
+  EXPECT_EQ(run.errors(), "visor: Stopped by " + interruptionName(130) +
                               " at the end; dagoma0.g is complete.\n"
                               "visor: dagoma0.g had another name (a hard link), which keeps the earlier program.\n");
 }
@@ -253,7 +253,7 @@ TEST(Driver, NoConsoleOutput) {
   run.go();
   EXPECT_EQ(run.exitCode, -1);
   EXPECT_EQ(run.output(), "GetStdHandle error\n");
-  EXPECT_EQ(run.errors(), "visor: standard output: Bad file descriptor.\n");
+  EXPECT_EQ(run.errors(), "visor: Standard output is not open: Bad file descriptor.\n");
 }
 
 }  // namespace

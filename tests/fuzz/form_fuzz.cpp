@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     case interruptedExitCode:
       require(interrupted, "an interruption nobody made");
-      require(message.rfind("visor: stopped by ", 0) == 0, "the interruption was not told");
+      require(message.rfind("visor: Stopped by ", 0) == 0, "the interruption was not told");
       break;
     default: require(false, "an exit code the form has no way to");
   }

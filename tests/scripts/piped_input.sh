@@ -75,7 +75,7 @@ run_ended_case "closed" "C" <&-
 status=0
 printf '0.3\n210\n230\n' | "$visor" >&- 2> err.txt || status=$?
 [ "$status" -eq 255 ] || fail "closed output: exit code $status"
-[ "$(cat err.txt)" = "visor: standard output: Bad file descriptor." ] || fail "closed output: $(cat err.txt)"
+[ "$(cat err.txt)" = "visor: Standard output is not open: Bad file descriptor." ] || fail "closed output: $(cat err.txt)"
 
 # Interruptions, at the form (the run waits for the rest of an entry) and
 # while the file is written: exit code 128 + the signal, no temporary file,
@@ -95,7 +95,7 @@ for entry in "${cases[@]}"; do
     exec 3<> keys
     env --default-signal "$visor" < keys > out.txt 2> err.txt &
     printf '0.3\n2' >&3
-    wait_until 180 grep -qF "${line[T]}" out.txt || fail "$signal: no second prompt"
+    wait_until 180 grep -qsF "${line[T]}" out.txt || fail "$signal: no second prompt"
   else
     printf '0.3\n210\n230\n' > input.bin
     env --default-signal "$visor" < input.bin > out.txt 2> err.txt &
@@ -109,17 +109,18 @@ for entry in "${cases[@]}"; do
   earlier_file_intact . || fail "$signal at the $phase: earlier dagoma0.g touched"
   [ "$(temporary_files .)" -eq 0 ] || fail "$signal at the $phase: temporary file left"
   grep -qF "${line[F]}" out.txt && fail "$signal at the $phase: claims a file"
-  [ "$(cat err.txt)" = "visor: stopped by SIG$signal; $not_written" ] || fail "$signal at the $phase: $(cat err.txt)"
+  [ "$(cat err.txt)" = "visor: Stopped by SIG$signal; $not_written" ] || fail "$signal at the $phase: $(cat err.txt)"
 done
 
-# A hang-up ignored at start (nohup) stays ignored; the terminate after it
-# is what ends the run.
+# A hang-up ignored at start (nohup) stays ignored, as does any other
+# signal; the terminate after them is what ends the run.
 plant_earlier_file .
 rm -f out.txt
 exec 3<> keys
-env --ignore-signal=HUP "$visor" < keys > out.txt 2> err.txt &
-wait_until 180 grep -qF "${line[C]}" out.txt || fail "nohup: no prompt"
+env --ignore-signal=HUP --ignore-signal=USR1 "$visor" < keys > out.txt 2> err.txt &
+wait_until 180 grep -qsF "${line[C]}" out.txt || fail "nohup: no prompt"
 kill -s HUP $!
+kill -s USR1 $!
 sleep 0.5
 kill -s TERM $! 2>/dev/null || fail "nohup: the hang-up ended the run"
 status=0
@@ -136,7 +137,7 @@ rm -f out.txt
 exec 3<> keys
 env --default-signal "$visor" < keys > out.txt 2> err.txt &
 printf '0.3\n' >&3
-wait_until 180 grep -qF "${line[T]}" out.txt || fail "Ctrl-Z: no second prompt"
+wait_until 180 grep -qsF "${line[T]}" out.txt || fail "Ctrl-Z: no second prompt"
 kill -s TSTP $!
 wait_until 60 stopped $! || fail "Ctrl-Z: the run did not stop"
 kill -s CONT $!

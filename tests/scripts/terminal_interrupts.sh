@@ -98,9 +98,9 @@ for entry in "${cases[@]}"; do
   tmux_screen | grep -qx "exit=$code" || fail "$how at the $phase: exit code"
   tmux_screen | grep -qF "$closing" && fail "$how at the $phase: claims a file"
   case "$code:$phase" in
-    13[45]:*) said="visor: SIG$name, an internal fault; $not_written" ;;
-    139:form) said="visor: SIG$name, an internal fault." ;;
-    *) said="visor: stopped by SIG$name; $not_written" ;;
+    13[45]:*) said="visor: Internal fault (SIG$name); $not_written" ;;
+    139:form) said="visor: Internal fault (SIG$name)." ;;
+    *) said="visor: Stopped by SIG$name; $not_written" ;;
   esac
   tmux_screen | grep -qxF "$said" || fail "$how at the $phase: no line: $said"
   check_left_alone "$how at the $phase"
