@@ -42,7 +42,8 @@ class FileSink final : public LineSink {
 // Takes every byte and keeps none, so the channel's cost stands alone.
 class DiscardingFileSystem final : public FileSystem {
  public:
-  std::error_code createUnique(std::string_view prefix, std::string& path, Handle& handle) override {
+  std::error_code createUnique(std::string_view prefix, const SaveTarget&, std::string& path,
+                               Handle& handle) override {
     path = std::string(prefix) + "discarded";
     handle = 0;
     return {};
@@ -55,7 +56,7 @@ class DiscardingFileSystem final : public FileSystem {
   std::error_code close(Handle) override { return {}; }
   std::error_code replace(const std::string&, const std::string&) override { return {}; }
   std::error_code remove(const std::string&) override { return {}; }
-  PathKind inspect(const std::string&) override { return PathKind::Missing; }
+  SaveTarget inspect(const std::string& name) override { return SaveTarget{PathKind::Missing, name}; }
 };
 
 class NoDisplay final : public ReceiveDisplay {

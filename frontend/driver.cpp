@@ -12,6 +12,7 @@
 #include "frontend/progress.h"
 #include "generator/generator_thread.h"
 #include "platform/output_file.h"
+#include "platform/process.h"
 #include "platform/thread.h"
 
 namespace visor {
@@ -40,10 +41,33 @@ class ProgressDisplay final : public ReceiveDisplay {
   ProgressBar& bar_;
 };
 
+// One line on standard error, once the terminal is the user's again.
+void tell(const RunContext& context, std::string_view line) {
+  std::fprintf(context.errors, "visor: %.*s\n", static_cast<int>(line.size()), line.data());
+  std::fflush(context.errors);
+}
+
 int report(const RunContext& context, std::string_view message, int exitCode) {
   context.console.restore();
-  std::fprintf(context.messages, "%.*s\n", static_cast<int>(message.size()), message.data());
-  std::fflush(context.messages);
+  tell(context, message);
+  return exitCode;
+}
+
+// One of the tool's own four messages, on standard output as ever; the
+// system's reason, when there is one, on a line of its own.
+int reportOwn(const RunContext& context, std::string_view message, std::string_view subject,
+              std::error_code reason, int exitCode) {
+  context.console.restore();
+  std::fprintf(context.output, "%.*s\n", static_cast<int>(message.size()), message.data());
+  std::fflush(context.output);
+  if (reason) tell(context, std::string(subject) + ": " + reason.message() + ".");
+  return exitCode;
+}
+
+int reportStop(const RunContext& context, int exitCode) {
+  context.console.restore();
+  tell(context, "Stopped by " + interruptionName(exitCode) +
+                    "; dagoma0.g was not written and an earlier dagoma0.g is unchanged.");
   return exitCode;
 }
 
@@ -54,16 +78,15 @@ int askEntry(Console& console, Coord promptAt, std::string_view prompt, char* bu
   return readNumberField(console, promptAt, buffer, kind);
 }
 
-// Runs the form until all three entries are accepted; 0, or an exit code.
+}  // namespace
+
 int readForm(const RunContext& context, UserSettings& settings) {
   Console& console = context.console;
   for (;;) {
     console.clearScreen();
-    if (!console.outputAvailable()) {
-      console.restore();
-      std::fputs("GetStdHandle error\n", context.errors);
-      return exitNoConsole;
-    }
+    if (!console.outputAvailable())
+      return reportOwn(context, "GetStdHandle error", "Standard output is not open",
+                       std::make_error_code(std::errc::bad_file_descriptor), exitNoConsole);
     console.setCursorVisible(false);
     drawForm(console);
     int result = askEntry(console, layout::calibrationPromptAt, layout::calibrationPrompt,
@@ -76,17 +99,12 @@ int readForm(const RunContext& context, UserSettings& settings) {
                         EntryKind::Speed);
     if (result >= 0) return 0;
     if (result == fieldAborted) {
-      if (int stop = console.stopRequest()) {
-        console.restore();
-        return stop;
-      }
+      if (int stop = console.stopRequest()) return reportStop(context, stop);
       return report(context, "The input ended before all three entries were given; no file was written.",
                     exitFailure);
     }
   }
 }
-
-}  // namespace
 
 RunContext processRunContext(Console& console) {
   return RunContext{console, systemFileSystem(), startDetachedThread, generatorThread, stdout, stderr};
@@ -105,7 +123,7 @@ int runVisor(const RunContext& context) {
   if (!file.create()) return report(context, file.failure(), exitFailure);
 
   PipeHandle server = createServerEnd();
-  if (server == nullptr) return report(context, "Cannot create named pipe.", exitFailure);
+  if (server == nullptr) return reportOwn(context, "Cannot create named pipe.", {}, {}, exitFailure);
   // From here on every way out closes the server end, so that a generator
   // still sending finds the channel gone and finishes instead of waiting.
   auto fail = [&](std::string_view message) {
@@ -113,24 +131,28 @@ int runVisor(const RunContext& context) {
     closePipe(server);
     return report(context, message, exitFailure);
   };
+  auto failOwn = [&](std::string_view message, std::string_view subject, std::error_code reason) {
+    file.discard();
+    closePipe(server);
+    return reportOwn(context, message, subject, reason, exitFailure);
+  };
   auto stop = [&](int exitCode) {
     file.discard();
     closePipe(server);
-    console.restore();
-    return exitCode;
+    return reportStop(context, exitCode);
   };
 
   auto run = std::make_shared<GeneratorRun>();
   run->settings = settings;
   auto generator = context.generator;
-  if (!context.startThread([run, generator] {
+  if (std::error_code error = context.startThread([run, generator] {
         generator(run->settings);
         run->ended.store(true);
       }))
-    return fail("Cannot create thread.");
+    return failOwn("Cannot create thread.", "The generator thread cannot be started", error);
 
   while (!connectNamedPipe(server, connectPollMs)) {
-    if (run->ended.load()) return fail("Cannot open pipe.");
+    if (run->ended.load()) return failOwn("Cannot open pipe.", {}, {});
     if (int exitCode = console.stopRequest()) return stop(exitCode);
   }
 
@@ -161,6 +183,9 @@ int runVisor(const RunContext& context) {
   console.waitForKey();
   int exitCode = console.stopRequest();
   console.restore();
+  if (exitCode != 0)
+    tell(context, "Stopped by " + interruptionName(exitCode) + " at the end; dagoma0.g is complete.");
+  if (!file.note().empty()) tell(context, file.note());
   return exitCode;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <system_error>
 
 #include "common/user_settings.h"
 #include "platform/console.h"
@@ -13,13 +14,19 @@ namespace visor {
 struct RunContext {
   Console& console;
   FileSystem& files;
-  bool (*startThread)(std::function<void()> body);
+  std::error_code (*startThread)(std::function<void()> body);
   int (*generator)(const UserSettings& settings);
-  std::FILE* messages;  // where failures are reported, after the console is restored
-  std::FILE* errors;    // for the one failure that has no console output at all
+  // Both written only after the console is restored.
+  std::FILE* output;  // standard output: the four messages the tool always had
+  std::FILE* errors;  // standard error: one line for anything else that went wrong
 };
 
 RunContext processRunContext(Console& console);
+
+// The form, until all three entries are accepted into `settings`: 0, or
+// the exit code of a run that ends there (the input ended, an
+// interruption, no console output), with the console restored.
+int readForm(const RunContext& context, UserSettings& settings);
 
 // The whole run, from console set-up to the final key. Returns the exit
 // code: 0 after a complete file, 1 after a failure that was reported,

@@ -35,9 +35,22 @@ std::string uniqueSuffix(unsigned attempt) {
   return suffix;
 }
 
+std::uint64_t hardLinkCount(const std::string& name) {
+  HANDLE file = CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 1;
+  BY_HANDLE_FILE_INFORMATION information{};
+  std::uint64_t count = GetFileInformationByHandle(file, &information) ? information.nNumberOfLinks : 1;
+  CloseHandle(file);
+  return count;
+}
+
 class WindowsFileSystem final : public FileSystem {
  public:
-  std::error_code createUnique(std::string_view prefix, std::string& path, Handle& handle) override {
+  // Permissions are the read-only attribute here, and a read-only file is
+  // never replaced: a new file's default is the earlier one's.
+  std::error_code createUnique(std::string_view prefix, const SaveTarget&, std::string& path,
+                               Handle& handle) override {
     // Binary: the file gets exactly the bytes written, "\n" stays "\n".
     constexpr int flags = _O_BINARY | _O_CREAT | _O_EXCL | _O_WRONLY | _O_NOINHERIT;
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
@@ -79,16 +92,24 @@ class WindowsFileSystem final : public FileSystem {
     return DeleteFileA(path.c_str()) ? std::error_code{} : lastWin32Error();
   }
 
-  PathKind inspect(const std::string& path) override {
-    DWORD attributes = GetFileAttributesA(path.c_str());
+  // A symbolic link or junction is not followed: it counts as Other, and
+  // the rename replaces the link itself.
+  SaveTarget inspect(const std::string& name) override {
+    SaveTarget target;
+    target.path = name;
+    DWORD attributes = GetFileAttributesA(name.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
       DWORD error = GetLastError();
-      return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? PathKind::Missing : PathKind::Other;
+      target.kind = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? PathKind::Missing : PathKind::Other;
+    } else if ((attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) != 0) {
+      target.kind = PathKind::Other;
+    } else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      target.kind = PathKind::Directory;
+    } else {
+      target.kind = (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? PathKind::ReadOnlyFile : PathKind::WritableFile;
+      target.names = hardLinkCount(name);
     }
-    // A symbolic link or junction counts as Other, as a link does on Linux.
-    if ((attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) != 0) return PathKind::Other;
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return PathKind::Directory;
-    return (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? PathKind::ReadOnlyFile : PathKind::WritableFile;
+    return target;
   }
 };
 

@@ -16,7 +16,8 @@ bool OutputFile::fail(const std::string& what, std::error_code error) {
 }
 
 bool OutputFile::create() {
-  switch (files_.inspect(target_)) {
+  SaveTarget target = files_.inspect(target_);
+  switch (target.kind) {
     case PathKind::ReadOnlyFile:
       failure_ = "Cannot replace " + target_ + ": the file is read-only; it was left as it was.";
       return false;
@@ -25,12 +26,22 @@ bool OutputFile::create() {
       return false;
     default: break;
   }
-  std::error_code error = files_.createUnique("." + target_ + "-", temporaryPath_, handle_);
+  // Beside the file itself, where its symbolic link leads: the rename
+  // must stay within one directory.
+  finalPath_ = target.path;
+  std::size_t slash = finalPath_.rfind('/');
+  std::string directory = slash == std::string::npos ? std::string() : finalPath_.substr(0, slash + 1);
+  std::string name = finalPath_.substr(directory.size());
+  std::error_code error = files_.createUnique(directory + "." + name + "-", target, temporaryPath_, handle_);
   if (error) {
     temporaryPath_.clear();
-    return fail("Cannot write " + target_ + ": no temporary file can be made in the current directory",
+    std::string where = directory.size() > 1 ? directory.substr(0, directory.size() - 1) : directory;
+    return fail("Cannot write " + target_ + ": no temporary file can be made in " +
+                    (where.empty() ? std::string("the current directory") : where),
                 error);
   }
+  earlierNames_ = target.kind == PathKind::WritableFile ? target.names : 0;
+  note_.clear();
   open_ = true;
   finished_ = false;
   used_ = 0;
@@ -79,9 +90,16 @@ bool OutputFile::finish() {
 bool OutputFile::commit() {
   if (!finish()) return false;
   finished_ = false;
-  if (std::error_code error = files_.replace(temporaryPath_, target_))
+  if (std::error_code error = files_.replace(temporaryPath_, finalPath_))
     return fail("Cannot replace " + target_, error);
   temporaryPath_.clear();
+  // The rename gave the name a new file; other names of the old one
+  // still lead to the old program.
+  if (earlierNames_ == 2)
+    note_ = target_ + " had another name (a hard link), which keeps the earlier program.";
+  else if (earlierNames_ > 2)
+    note_ = target_ + " had " + std::to_string(earlierNames_ - 1) +
+            " other names (hard links), which keep the earlier program.";
   return true;
 }
 

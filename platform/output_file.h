@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <system_error>
 
@@ -11,7 +12,9 @@ namespace visor {
 
 // A file that appears under its name only once it is complete: bytes go to
 // a temporary file beside it, through a buffer, and `commit` syncs it and
-// renames it over the target in one step. Until then an earlier file of
+// renames it over the target in one step. A symbolic link is followed, so
+// that the file it leads to is replaced and the link stays; the new file
+// keeps the earlier one's permissions. Until then an earlier file of
 // that name stays as it was; `discard` removes the temporary file.
 // `finish` does all of `commit` but the rename, so that a caller can still
 // change its mind after the slow part.
@@ -37,6 +40,9 @@ class OutputFile {
 
   // After a false result: what went wrong, for the user.
   const std::string& failure() const { return failure_; }
+  // After `commit`: what the user should know about the replacement, or
+  // nothing.
+  const std::string& note() const { return note_; }
   const std::string& temporaryPath() const { return temporaryPath_; }
 
  private:
@@ -48,11 +54,14 @@ class OutputFile {
 
   FileSystem& files_;
   std::string target_;
+  std::string finalPath_;  // where the target's symbolic links lead
   std::string temporaryPath_;
   FileSystem::Handle handle_ = -1;
   bool open_ = false;
   bool finished_ = false;  // synced and closed, not yet renamed
   std::string failure_;
+  std::string note_;
+  std::uint64_t earlierNames_ = 0;  // hard links of the file replaced
   std::size_t used_ = 0;
   char buffer_[bufferSize];
 };

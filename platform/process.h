@@ -1,9 +1,16 @@
 #pragma once
 
+#include <string>
+
 namespace visor {
 
 // Ends the process at once, other threads included, after flushing the
 // standard streams.
 [[noreturn]] void endProcess(int exitCode);
+
+// What interrupted the run, in the user's words, from the exit code the
+// interruption asked for (128 + the signal): "SIGTERM", or on Windows the
+// console event, "Ctrl+C".
+std::string interruptionName(int exitCode);
 
 }  // namespace visor

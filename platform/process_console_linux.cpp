@@ -14,7 +14,8 @@ namespace {
 // The plain console's stops. The handler only noted Ctrl-Z; there is no
 // screen to give back before the process stops.
 int stopExitCode() {
-  if (takeSuspendRequest()) suspendProcess();
+  SuspendRequest suspend;
+  if (takeSuspendRequest(suspend)) suspendProcess(suspend);
   int signal = pendingStopSignal();
   return signal == 0 ? 0 : 128 + signal;
 }

@@ -12,4 +12,15 @@ void endProcess(int exitCode) {
   ExitProcess(static_cast<UINT>(exitCode));
 }
 
+// The console events, by the exit codes that stand for them.
+std::string interruptionName(int exitCode) {
+  switch (exitCode) {
+    case 130: return "Ctrl+C";
+    case 131: return "Ctrl+Break";
+    case 129: return "the console window closing";
+    case 143: return "logoff or shutdown";
+    default: return "exit code " + std::to_string(exitCode);
+  }
+}
+
 }  // namespace visor

@@ -74,9 +74,9 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open() {
   console->active_ = true;
   // Also out of keypad mode, which keypad() below turns on: a shell left in
   // it gets other codes for the arrow keys.
-  armCrashRestore(1, startModes,
-                  terminfoString("sgr0") + terminfoString("cnorm") + terminfoString("rmkx") +
-                      terminfoString("rmcup"));
+  console->resetBytes_ =
+      terminfoString("sgr0") + terminfoString("cnorm") + terminfoString("rmkx") + terminfoString("rmcup");
+  armCrashRestore(1, startModes, console->resetBytes_);
 
   cbreak();  // Ctrl-C and Ctrl-Z stay signals
   noecho();
@@ -110,7 +110,7 @@ void TerminalConsole::clearScreen() { visor::clearScreen(screen_); }
 
 void TerminalConsole::setCursorVisible(bool visible) {
   screen_.cursorVisible = visible;
-  if (active_) curs_set(visible ? 1 : 0);
+  if (active_ && !handedBack_) curs_set(visible ? 1 : 0);
 }
 
 void TerminalConsole::write(const char* text, std::uint32_t count) {
@@ -143,7 +143,7 @@ void TerminalConsole::presentSizeMessage() {
 }
 
 void TerminalConsole::present() {
-  if (!active_) return;
+  if (!active_ || handedBack_) return;
   lastPresentMs_ = monotonicMs();
   if (tooSmall()) {
     presentSizeMessage();
@@ -174,23 +174,56 @@ void TerminalConsole::present() {
 
 void TerminalConsole::handleSignals() {
   if (!active_) return;
-  if (takeSuspendRequest()) {
+  SuspendRequest suspend;
+  if (takeSuspendRequest(suspend)) {
+    handBack();
+    suspendProcess(suspend);
+  }
+  if (handedBack_) {
+    retakeWhenOurs();
+    return;  // a resize is seen when the terminal comes back
+  }
+  if (takeResizeNotice()) redrawAll();
+}
+
+// Under a wrapper (sh -c, make) the shell may take the terminal back
+// before this process acts on Ctrl-Z: the wrapper stopped at once. Its
+// settings are then the shell's, and changing them from the background
+// would stop this process by SIGTTOU; the screen is still given back.
+void TerminalConsole::handBack() {
+  if (handedBack_) return;
+  handedBack_ = true;
+  if (inForeground(1))
     endwin();
-    suspendProcess();
-    refresh();  // curses takes the terminal back
-    clearok(curscr, TRUE);
-    markAllDirty(screen_);
-    present();
-  }
-  if (takeResizeNotice()) {
-    winsize size{};
-    if (ioctl(1, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
-      resizeterm(size.ws_row, size.ws_col);
-    clearok(curscr, TRUE);
-    erase();
-    markAllDirty(screen_);
-    present();
-  }
+  else
+    writeEvenInBackground(1, resetBytes_);
+}
+
+// Continued in the background (bg), the run goes on without the
+// terminal until it is in the foreground again. A continue is the usual
+// sign; the clock covers a shell that hands the terminal over without one.
+void TerminalConsole::retakeWhenOurs() {
+  long long now = monotonicMs();
+  if (!takeContinueNotice() && now - lastOwnerCheckMs_ < 100) return;
+  lastOwnerCheckMs_ = now;
+  if (!inForeground(1)) return;
+  handedBack_ = false;
+  // Given back without endwin (see handBack): curses still thinks it owns
+  // the terminal, and would not set it up again.
+  if (!isendwin()) endwin();
+  takeResizeNotice();
+  redrawAll();
+  curs_set(screen_.cursorVisible ? 1 : 0);
+}
+
+void TerminalConsole::redrawAll() {
+  winsize size{};
+  if (ioctl(1, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+    resizeterm(size.ws_row, size.ws_col);
+  clearok(curscr, TRUE);
+  erase();
+  markAllDirty(screen_);
+  present();
 }
 
 int TerminalConsole::stopRequest() {
@@ -201,6 +234,11 @@ int TerminalConsole::stopRequest() {
 
 bool TerminalConsole::fetchKey(int timeoutMs) {
   handleSignals();
+  // Keys typed while the terminal is the shell's are not for the form.
+  if (handedBack_) {
+    napms(timeoutMs);
+    return false;
+  }
   if (pipedKeys_) {
     if (tooSmall()) {
       napms(timeoutMs);
@@ -248,7 +286,7 @@ bool TerminalConsole::readInput(InputRecord* records, std::uint32_t capacity, st
 
 void TerminalConsole::flushInput() {
   keys_.records.clear();
-  if (active_ && !pipedKeys_) flushinp();
+  if (active_ && !handedBack_ && !pipedKeys_) flushinp();
 }
 
 void TerminalConsole::waitForKey() {
@@ -276,7 +314,13 @@ void TerminalConsole::showLine(std::string_view text, LineUse use) {
 void TerminalConsole::restore() {
   if (!active_) return;
   active_ = false;
-  endwin();
+  // Stopped and then ended in the background, the process finds the
+  // terminal the shell's; the screen was given back already.
+  if (inForeground(1)) {
+    if (!isendwin()) endwin();
+  } else if (!handedBack_) {
+    writeEvenInBackground(1, resetBytes_);
+  }
   disarmCrashRestore();
   delscreen(curses_);
   curses_ = nullptr;

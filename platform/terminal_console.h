@@ -49,6 +49,9 @@ class TerminalConsole final : public Console {
   TerminalConsole() = default;
   bool fetchKey(int timeoutMs);
   void handleSignals();
+  void handBack();
+  void retakeWhenOurs();
+  void redrawAll();
   void present();
   void presentSizeMessage();
   bool tooSmall() const;
@@ -58,6 +61,10 @@ class TerminalConsole final : public Console {
   std::unique_ptr<ByteKeys> pipedKeys_;  // when standard input is not the terminal
   ::screen* curses_ = nullptr;
   bool active_ = false;
+  // Since a Ctrl-Z, until the terminal is ours again: nothing touches it.
+  bool handedBack_ = false;
+  long long lastOwnerCheckMs_ = 0;
+  std::string resetBytes_;  // what leaves the screen as the shell had it
   bool showedSizeMessage_ = false;
   bool hungUp_ = false;
   unsigned writesSinceClockCheck_ = 0;

@@ -4,26 +4,24 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/posix_signals.h"
 #include "platform/thread.h"
 
 namespace visor {
 
-bool startDetachedThread(std::function<void()> body) {
+std::error_code startDetachedThread(std::function<void()> body) {
   // The new thread inherits the mask in force when it is made.
-  sigset_t blocked;
+  sigset_t blocked = mainThreadSignals();
   sigset_t previous;
-  sigemptyset(&blocked);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH})
-    sigaddset(&blocked, signal);
   pthread_sigmask(SIG_BLOCK, &blocked, &previous);
-  bool started = true;
+  std::error_code failure;
   try {
     std::thread(std::move(body)).detach();
-  } catch (const std::system_error&) {
-    started = false;
+  } catch (const std::system_error& error) {
+    failure = error.code();
   }
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  return started;
+  return failure;
 }
 
 }  // namespace visor

@@ -5,13 +5,13 @@
 
 namespace visor {
 
-bool startDetachedThread(std::function<void()> body) {
+std::error_code startDetachedThread(std::function<void()> body) {
   try {
     std::thread(std::move(body)).detach();
-  } catch (const std::system_error&) {
-    return false;
+  } catch (const std::system_error& error) {
+    return error.code();
   }
-  return true;
+  return {};
 }
 
 }  // namespace visor

@@ -85,7 +85,7 @@ class Win32StandardInput final : public ByteReader {
     DWORD mode = 0;
     bool isConsole = GetConsoleMode(input, &mode) != 0;
     std::shared_ptr<ReadSlot> slot = slot_;
-    started_ = startDetachedThread([input, isConsole, slot] { serveReads(input, isConsole, slot); });
+    started_ = !startDetachedThread([input, isConsole, slot] { serveReads(input, isConsole, slot); });
     return started_;
   }
 

@@ -9,6 +9,7 @@
 #include "frontend/driver.h"
 #include "generator/generator.h"
 #include "platform/memory_console.h"
+#include "platform/process.h"
 #include "platform/thread.h"
 #include "support/memory_file_system.h"
 
@@ -46,11 +47,11 @@ int brokenGenerator(const UserSettings& settings) {
 
 // Starts the generator and returns only once it has opened its end, so
 // that the driver's connection wait finds the client already there.
-bool startAndWaitForOpen(std::function<void()> body) {
+std::error_code startAndWaitForOpen(std::function<void()> body) {
   generatorOpened = false;
-  if (!startDetachedThread(std::move(body))) return false;
+  if (std::error_code error = startDetachedThread(std::move(body))) return error;
   while (!generatorOpened) std::this_thread::yield();
-  return true;
+  return {};
 }
 
 std::string readAll(std::FILE* stream) {
@@ -63,21 +64,22 @@ std::string readAll(std::FILE* stream) {
 struct DriverRun {
   MemoryConsole console;
   MemoryFileSystem files;
-  std::FILE* messages = std::tmpfile();
-  std::FILE* errors = std::tmpfile();
-  RunContext context{console, files, startDetachedThread, shortGenerator, messages, errors};
+  std::FILE* standardOutput = std::tmpfile();
+  std::FILE* standardError = std::tmpfile();
+  RunContext context{console, files, startDetachedThread, shortGenerator, standardOutput, standardError};
   int exitCode = 0;
 
   ~DriverRun() {
-    std::fclose(messages);
-    std::fclose(errors);
+    std::fclose(standardOutput);
+    std::fclose(standardError);
   }
   void go() { exitCode = runVisor(context); }
   // Each entry typed once its prompt is on the screen.
   void answer(std::initializer_list<std::string_view> entries) {
     for (std::string_view entry : entries) console.typeLater(std::string(entry) + "\n");
   }
-  std::string output() { return readAll(messages); }
+  std::string output() { return readAll(standardOutput); }
+  std::string errors() { return readAll(standardError); }
 };
 
 const std::string shortProgram =
@@ -110,6 +112,7 @@ TEST(Driver, ACompleteRun) {
   EXPECT_EQ(run.console.shownLines.back().first, "Created file:     dagoma0.g (in current directory)");
   EXPECT_EQ(run.console.shownLines.back().second, LineUse::Kept);
   EXPECT_EQ(run.output(), "");
+  EXPECT_EQ(run.errors(), "");
 }
 
 TEST(Driver, ARejectedEntryRestartsTheWholeForm) {
@@ -144,31 +147,47 @@ TEST(Driver, KeysTypedAheadAreDropped) {
   EXPECT_EQ(run.files.files["dagoma0.g"], shortProgram);
 }
 
+// The tool's own messages go to standard output, with the system's reason
+// on standard error; everything else goes to standard error alone.
 TEST(Driver, FailuresAreReportedAndLeaveNoFile) {
+  const std::string notWritten = "; dagoma0.g was not written and an earlier dagoma0.g is unchanged.\n";
   struct Case {
     const char* name;
     void (*arm)(DriverRun&);
     int exitCode;
-    const char* message;
+    std::string output;
+    std::string errors;
   } cases[] = {
-      {"no thread", [](DriverRun& r) { r.context.startThread = [](std::function<void()>) { return false; }; }, 1,
-       "Cannot create thread.\n"},
+      {"no thread",
+       [](DriverRun& r) {
+         r.context.startThread = [](std::function<void()>) {
+           return std::make_error_code(std::errc::resource_unavailable_try_again);
+         };
+       },
+       1, "Cannot create thread.\n",
+       "visor: The generator thread cannot be started: Resource temporarily unavailable.\n"},
       {"no client", [](DriverRun& r) { r.context.generator = [](const UserSettings&) { return -1; }; }, 1,
-       "Cannot open pipe.\n"},
-      {"broken channel", [](DriverRun& r) { r.context.generator = brokenGenerator; }, 1,
-       "The generator stopped before the end of the program; dagoma0.g was not written.\n"},
+       "Cannot open pipe.\n", ""},
+      {"broken channel", [](DriverRun& r) { r.context.generator = brokenGenerator; }, 1, "",
+       "visor: The generator stopped before the end of the program; dagoma0.g was not written.\n"},
       {"full disk",
        [](DriverRun& r) {
          r.files.failWriteAt = 1;
          r.files.failWrite = std::make_error_code(std::errc::no_space_on_device);
        },
-       1, "Cannot write dagoma0.g: No space left on device.\n"},
+       1, "", "visor: Cannot write dagoma0.g: No space left on device.\n"},
+      {"file too large",
+       [](DriverRun& r) {
+         r.files.failWriteAt = 1;
+         r.files.failWrite = std::make_error_code(std::errc::file_too_large);
+       },
+       1, "", "visor: Cannot write dagoma0.g: File too large.\n"},
       {"input ended", [](DriverRun& r) {
          r.console = MemoryConsole();
          r.console.typeLater("0.3\n");
          r.console.typeLater("21");
-       }, 1,
-       "The input ended before all three entries were given; no file was written.\n"},
+       }, 1, "",
+       "visor: The input ended before all three entries were given; no file was written.\n"},
       {"interrupted at the form",
        [](DriverRun& r) {
          r.console = MemoryConsole();
@@ -176,10 +195,12 @@ TEST(Driver, FailuresAreReportedAndLeaveNoFile) {
          r.console.typeLater("2");
          r.console.queueStop(130);
        },
-       130, ""},
-      {"interrupted while writing", [](DriverRun& r) { r.console.queueStop(143); }, 143, ""},
+       130, "", "visor: Stopped by " + interruptionName(130) + notWritten},
+      {"interrupted while writing", [](DriverRun& r) { r.console.queueStop(143); }, 143, "",
+       "visor: Stopped by " + interruptionName(143) + notWritten},
       {"interrupted during the final sync",
-       [](DriverRun& r) { r.files.duringSync = [&r] { r.console.queueStop(129); }; }, 129, ""},
+       [](DriverRun& r) { r.files.duringSync = [&r] { r.console.queueStop(129); }; }, 129, "",
+       "visor: Stopped by " + interruptionName(129) + notWritten},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -189,12 +210,30 @@ TEST(Driver, FailuresAreReportedAndLeaveNoFile) {
     c.arm(run);
     run.go();
     EXPECT_EQ(run.exitCode, c.exitCode);
-    EXPECT_EQ(run.output(), c.message);
+    EXPECT_EQ(run.output(), c.output);
+    EXPECT_EQ(run.errors(), c.errors);
     EXPECT_EQ(run.files.files.size(), 1u);
     EXPECT_EQ(run.files.files["dagoma0.g"], "old");
     EXPECT_TRUE(run.console.restored);
     EXPECT_NE(textAt(run.console.screen, 4, 15, 7), "Created");
   }
+}
+
+// After the file is in place: a stop at the last key, and a replaced file
+// that had other names, are told too.
+TEST(Driver, WhatFollowsACompleteFileIsTold) {
+  DriverRun run;
+  run.files.files["dagoma0.g"] = "old";
+  run.files.hardLinks = 2;
+  run.answer({"0.3", "210", "230"});
+  run.files.afterReplace = [&run] { run.console.queueStop(130); };
+  run.go();
+  EXPECT_EQ(run.exitCode, 130);
+  EXPECT_EQ(run.files.files["dagoma0.g"], shortProgram);
+  EXPECT_EQ(run.output(), "");
+  EXPECT_EQ(run.errors(), "visor: Stopped by " + interruptionName(130) +
+                              " at the end; dagoma0.g is complete.\n"
+                              "visor: dagoma0.g had another name (a hard link), which keeps the earlier program.\n");
 }
 
 TEST(Driver, NoPipeWhenItsNameIsTaken) {
@@ -213,8 +252,8 @@ TEST(Driver, NoConsoleOutput) {
   run.console.outputMissing = true;
   run.go();
   EXPECT_EQ(run.exitCode, -1);
-  EXPECT_EQ(readAll(run.errors), "GetStdHandle error\n");
-  EXPECT_EQ(run.output(), "");
+  EXPECT_EQ(run.output(), "GetStdHandle error\n");
+  EXPECT_EQ(run.errors(), "visor: Standard output is not open: Bad file descriptor.\n");
 }
 
 }  // namespace

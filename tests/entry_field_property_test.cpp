@@ -10,49 +10,22 @@
 #include "frontend/entry_field.h"
 #include "platform/key_codes.h"
 #include "platform/memory_console.h"
+#include "support/entry_oracle.h"
 
 // Random reads of console records (presses, releases, other events, several
 // records in one read) against the entry field, checked against the field's
-// rules as written here from what the form promises, not from its code.
+// rules as written from what the form promises, not from its code.
 namespace visor {
 namespace {
+
+using testing::isDigit;
+using testing::oracleAccepts;
 
 constexpr std::int16_t row = 16;
 constexpr std::size_t sentinelBytes = 6;
 
 int firstEchoColumn(EntryKind kind) {
   return kind == EntryKind::Calibration ? 67 : kind == EntryKind::Temperature ? 81 : 62;
-}
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// A text of the field: digits, and for a calibration "-" and "."; a second
-// "-" only counts after a leading one ("5-3" is 5), a second "." never
-// passes; the number in front (none reads as 0) must lie in the kind's
-// range. Compared exactly: integer part and whether any fraction digit is
-// not zero.
-bool oracleAccepts(const std::string& text, EntryKind kind) {
-  for (char c : text) {
-    if (!isDigit(c) && (kind != EntryKind::Calibration || (c != '-' && c != '.'))) return false;
-  }
-  if (!text.empty() && text[0] == '-' && text.find('-', 1) != std::string::npos) return false;
-  if (text.find('.') != text.rfind('.')) return false;
-  std::size_t at = 0;
-  const bool negative = !text.empty() && text[0] == '-';
-  if (negative) ++at;
-  std::uint64_t whole = 0;
-  for (; at < text.size() && isDigit(text[at]); ++at) whole = whole * 10 + static_cast<std::uint64_t>(text[at] - '0');
-  bool fraction = false;
-  if (at < text.size() && text[at] == '.') {
-    for (++at; at < text.size() && isDigit(text[at]); ++at) fraction = fraction || text[at] != '0';
-  }
-  auto atMost = [&](std::uint64_t bound) { return whole < bound || (whole == bound && !fraction); };
-  switch (kind) {
-    case EntryKind::Calibration: return negative ? atMost(40) : atMost(200);
-    case EntryKind::Temperature: return whole >= 170 && atMost(270);
-    case EntryKind::Speed: return whole >= 80 && atMost(600);
-  }
-  return false;
 }
 
 TEST(EntryFieldOracle, AgreesWithKnownCases) {

@@ -79,8 +79,8 @@ TEST_F(WindowsFileSystem, TemporaryNamesAreNewFilesEachTime) {
   FileSystem& files = systemFileSystem();
   std::string first, second;
   FileSystem::Handle a = -1, b = -1;
-  ASSERT_FALSE(files.createUnique(".t-", first, a));
-  ASSERT_FALSE(files.createUnique(".t-", second, b));
+  ASSERT_FALSE(files.createUnique(".t-", SaveTarget{}, first, a));
+  ASSERT_FALSE(files.createUnique(".t-", SaveTarget{}, second, b));
   EXPECT_NE(first, second);
   EXPECT_FALSE(files.close(a));
   EXPECT_FALSE(files.close(b));
@@ -93,11 +93,15 @@ TEST_F(WindowsFileSystem, TellsWhatStandsAtAPath) {
   makeFile("locked", "x");
   ASSERT_TRUE(SetFileAttributesA("locked", FILE_ATTRIBUTE_READONLY));
   ASSERT_TRUE(CreateDirectoryA("folder", nullptr));
+  ASSERT_TRUE(CreateHardLinkA("second name", "plain", nullptr)) << GetLastError();
   FileSystem& files = systemFileSystem();
-  EXPECT_EQ(files.inspect("missing"), PathKind::Missing);
-  EXPECT_EQ(files.inspect("plain"), PathKind::WritableFile);
-  EXPECT_EQ(files.inspect("locked"), PathKind::ReadOnlyFile);
-  EXPECT_EQ(files.inspect("folder"), PathKind::Directory);
+  EXPECT_EQ(files.inspect("missing").kind, PathKind::Missing);
+  EXPECT_EQ(files.inspect("plain").kind, PathKind::WritableFile);
+  EXPECT_EQ(files.inspect("plain").names, 2u);
+  EXPECT_EQ(files.inspect("locked").kind, PathKind::ReadOnlyFile);
+  EXPECT_EQ(files.inspect("locked").names, 1u);
+  EXPECT_EQ(files.inspect("folder").kind, PathKind::Directory);
+  EXPECT_EQ(files.inspect("plain").path, "plain");
 }
 
 TEST_F(WindowsFileSystem, FailuresReadAsOnLinux) {

@@ -80,6 +80,37 @@ TEST(OutputFile, FailuresLeaveTheEarlierFileAndNoTemporaryFile) {
   }
 }
 
+// A symbolic link leads to the file that is replaced, beside which the
+// temporary file is made; the earlier file's permissions carry over, and
+// names that the rename leaves with the old file are counted.
+TEST(OutputFile, KeepsTheIdentityOfTheFileItReplaces) {
+  struct Case {
+    std::uint64_t names;
+    const char* note;
+  } cases[] = {
+      {1, ""},
+      {2, "dagoma0.g had another name (a hard link), which keeps the earlier program."},
+      {4, "dagoma0.g had 3 other names (hard links), which keep the earlier program."},
+  };
+  for (const Case& c : cases) {
+    MemoryFileSystem files;
+    files.symbolicLinks["dagoma0.g"] = "../prints/visor.g";
+    files.files["../prints/visor.g"] = "old";
+    files.permissions["../prints/visor.g"] = 0640;
+    files.hardLinks = c.names;
+    OutputFile file(files, "dagoma0.g");
+    ASSERT_TRUE(file.create());
+    EXPECT_EQ(file.temporaryPath().rfind("../prints/.visor.g-", 0), 0u) << file.temporaryPath();
+    EXPECT_EQ(files.createdLike.permissions, 0640u);
+    ASSERT_TRUE(file.append("G28\n", 4));
+    ASSERT_TRUE(file.commit());
+    EXPECT_EQ(files.files["../prints/visor.g"], "G28\n");
+    EXPECT_EQ(files.files.count("dagoma0.g"), 0u);
+    EXPECT_EQ(files.files.size(), 1u);
+    EXPECT_EQ(file.note(), c.note);
+  }
+}
+
 TEST(OutputFile, RefusesATargetItCannotReplace) {
   struct Case {
     PathKind kind;
@@ -103,6 +134,10 @@ TEST(OutputFile, RefusesATargetItCannotReplace) {
   EXPECT_EQ(file.failure(),
             "Cannot write dagoma0.g: no temporary file can be made in the current directory: "
             "Read-only file system.");
+  readOnlyDirectory.symbolicLinks["dagoma0.g"] = "/media/card/dagoma0.g";
+  EXPECT_FALSE(file.create());
+  EXPECT_EQ(file.failure(),
+            "Cannot write dagoma0.g: no temporary file can be made in /media/card: Read-only file system.");
 }
 
 }  // namespace

@@ -23,8 +23,8 @@ if ! mount -t tmpfs -o size=1m visor-test "$disk" 2>/dev/null; then
   exit 77
 fi
 
-full_message='Cannot write dagoma0.g: No space left on device.'
-read_only_message='Cannot write dagoma0.g: no temporary file can be made in the current directory: Read-only file system.'
+full_message='visor: Cannot write dagoma0.g: No space left on device.'
+read_only_message='visor: Cannot write dagoma0.g: no temporary file can be made in the current directory: Read-only file system.'
 
 check_left_alone() {  # check_left_alone CASE
   earlier_file_intact "$disk" || fail "$1: earlier dagoma0.g touched"
@@ -35,9 +35,9 @@ check_left_alone() {  # check_left_alone CASE
 # Standard input and output as plain files.
 plant_earlier_file "$disk"
 status=0
-(cd "$disk" && printf '0.3\n210\n230\n\n' | "$visor" > "$work/out.txt") || status=$?
+(cd "$disk" && printf '0.3\n210\n230\n\n' | "$visor" > "$work/out.txt" 2> "$work/err.txt") || status=$?
 [ "$status" -eq 1 ] || fail "full disk: exit code $status"
-[ "$(tail -n 1 "$work/out.txt")" = "$full_message" ] || fail "full disk: $(tail -n 1 "$work/out.txt")"
+[ "$(cat "$work/err.txt")" = "$full_message" ] || fail "full disk: $(cat "$work/err.txt")"
 check_left_alone "full disk"
 
 # In a terminal: the message comes after the terminal is given back.
@@ -60,9 +60,8 @@ tmux_stop
 # A read-only file system under the current directory.
 mount -o remount,ro "$disk"
 status=0
-(cd "$disk" && printf '0.3\n210\n230\n\n' | "$visor" > "$work/out.txt") || status=$?
+(cd "$disk" && printf '0.3\n210\n230\n\n' | "$visor" > "$work/out.txt" 2> "$work/err.txt") || status=$?
 [ "$status" -eq 1 ] || fail "read-only directory: exit code $status"
-[ "$(tail -n 1 "$work/out.txt")" = "$read_only_message" ] ||
-  fail "read-only directory: $(tail -n 1 "$work/out.txt")"
+[ "$(cat "$work/err.txt")" = "$read_only_message" ] || fail "read-only directory: $(cat "$work/err.txt")"
 check_left_alone "read-only directory"
 echo ok

@@ -17,8 +17,10 @@ declare -A line=(
   [S]='Enter speed value (230 strongly encouraged 600 maximum):'
   [E]='Error:            typed number is invalid'
   [F]='Created file:     dagoma0.g (in current directory)'
-  [X]='The input ended before all three entries were given; no file was written.'
 )
+ended='visor: The input ended before all three entries were given; no file was written.'
+not_written='dagoma0.g was not written and an earlier dagoma0.g is unchanged.'
+
 expected_lines() { for key in "$@"; do printf '%s\n' "${line[$key]}"; done; }
 
 # A complete run through a pipe. "\r", "\r\n" and "\n" are one Enter each,
@@ -36,15 +38,15 @@ diff <(expected_lines C T E C T S F) out.txt || fail "complete run: lines"
 rm dagoma0.g
 
 # The input ends, or cannot be read, before the form is complete: a clear
-# message, exit code 1, an earlier file untouched. Each case names its
-# input and the lines shown.
+# message on standard error, exit code 1, an earlier file untouched. Each
+# case names its input and the lines shown.
 cases=(
-  "nothing          | printf ''                  | C X"
-  "no Enter         | printf 0.3                 | C X"
-  "two entries      | printf '0.3\n210\n'        | C T S X"
-  "a part of three  | printf '0.3\r\n210\r\n23'  | C T S X"
-  "rejected         | printf '999\r\n'           | C E C X"
-  "/dev/null        | cat /dev/null              | C X"
+  "nothing          | printf ''                  | C"
+  "no Enter         | printf 0.3                 | C"
+  "two entries      | printf '0.3\n210\n'        | C T S"
+  "a part of three  | printf '0.3\r\n210\r\n23'  | C T S"
+  "rejected         | printf '999\r\n'           | C E C"
+  "/dev/null        | cat /dev/null              | C"
 )
 run_ended_case() {  # NAME LINES (the run's standard input is set by the caller)
   status=0
@@ -52,7 +54,7 @@ run_ended_case() {  # NAME LINES (the run's standard input is set by the caller)
   [ "$status" -eq 1 ] || fail "$1: exit code $status"
   # shellcheck disable=SC2086
   diff <(expected_lines $2) out.txt || fail "$1: lines"
-  [ ! -s err.txt ] || fail "$1: $(cat err.txt)"
+  [ "$(cat err.txt)" = "$ended" ] || fail "$1: $(cat err.txt)"
   ! grep -q $'\e' out.txt || fail "$1: escape sequence in the output"
   earlier_file_intact . || fail "$1: earlier dagoma0.g touched"
   [ "$(temporary_files .)" -eq 0 ] || fail "$1: temporary file left"
@@ -65,14 +67,15 @@ for entry in "${cases[@]}"; do
   run_ended_case "$name (file)" "$shown" < input.bin
 done
 plant_earlier_file .
-run_ended_case "a directory" "C X" < /
-run_ended_case "closed" "C X" <&-
+run_ended_case "a directory" "C" < /
+run_ended_case "closed" "C" <&-
 
-# No console output at all.
+# No console output at all: the tool's own message goes where it always
+# went, standard output, and the reason to standard error.
 status=0
 printf '0.3\n210\n230\n' | "$visor" >&- 2> err.txt || status=$?
 [ "$status" -eq 255 ] || fail "closed output: exit code $status"
-[ "$(cat err.txt)" = "GetStdHandle error" ] || fail "closed output: $(cat err.txt)"
+[ "$(cat err.txt)" = "visor: Standard output is not open: Bad file descriptor." ] || fail "closed output: $(cat err.txt)"
 
 # Interruptions, at the form (the run waits for the rest of an entry) and
 # while the file is written: exit code 128 + the signal, no temporary file,
@@ -87,11 +90,12 @@ cases=(
 for entry in "${cases[@]}"; do
   read -r signal phase code <<<"$entry"
   plant_earlier_file .
+  rm -f out.txt  # the run's own prompts are waited for, not the last run's
   if [ "$phase" = form ]; then
     exec 3<> keys
     env --default-signal "$visor" < keys > out.txt 2> err.txt &
     printf '0.3\n2' >&3
-    wait_until 180 grep -qF "${line[T]}" out.txt || fail "$signal: no second prompt"
+    wait_until 180 grep -qsF "${line[T]}" out.txt || fail "$signal: no second prompt"
   else
     printf '0.3\n210\n230\n' > input.bin
     env --default-signal "$visor" < input.bin > out.txt 2> err.txt &
@@ -105,16 +109,18 @@ for entry in "${cases[@]}"; do
   earlier_file_intact . || fail "$signal at the $phase: earlier dagoma0.g touched"
   [ "$(temporary_files .)" -eq 0 ] || fail "$signal at the $phase: temporary file left"
   grep -qF "${line[F]}" out.txt && fail "$signal at the $phase: claims a file"
-  [ ! -s err.txt ] || fail "$signal at the $phase: $(cat err.txt)"
+  [ "$(cat err.txt)" = "visor: Stopped by SIG$signal; $not_written" ] || fail "$signal at the $phase: $(cat err.txt)"
 done
 
-# A hang-up ignored at start (nohup) stays ignored; the terminate after it
-# is what ends the run.
+# A hang-up ignored at start (nohup) stays ignored, as does any other
+# signal; the terminate after them is what ends the run.
 plant_earlier_file .
+rm -f out.txt
 exec 3<> keys
-env --ignore-signal=HUP "$visor" < keys > out.txt 2> err.txt &
-wait_until 180 grep -qF "${line[C]}" out.txt || fail "nohup: no prompt"
+env --ignore-signal=HUP --ignore-signal=USR1 "$visor" < keys > out.txt 2> err.txt &
+wait_until 180 grep -qsF "${line[C]}" out.txt || fail "nohup: no prompt"
 kill -s HUP $!
+kill -s USR1 $!
 sleep 0.5
 kill -s TERM $! 2>/dev/null || fail "nohup: the hang-up ended the run"
 status=0
@@ -127,10 +133,11 @@ exec 3>&-
 # does; in an orphaned group the system would not stop it.
 set -m
 stopped() { [[ "$(ps -o stat= -p "$1")" == T* ]]; }
+rm -f out.txt
 exec 3<> keys
 env --default-signal "$visor" < keys > out.txt 2> err.txt &
 printf '0.3\n' >&3
-wait_until 180 grep -qF "${line[T]}" out.txt || fail "Ctrl-Z: no second prompt"
+wait_until 180 grep -qsF "${line[T]}" out.txt || fail "Ctrl-Z: no second prompt"
 kill -s TSTP $!
 wait_until 60 stopped $! || fail "Ctrl-Z: the run did not stop"
 kill -s CONT $!

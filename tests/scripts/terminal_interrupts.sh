@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Interruptions of the real binary in a real terminal, at the form and while
 # the file is written: the stop signals, from the keyboard and from kill;
-# the terminal closing; crash signals; and Ctrl-Z with fg. Whatever ends the
-# run gives the terminal back as it was found and leaves no temporary file
-# and the earlier dagoma0.g as it was.
+# every other signal that would end the process; the terminal closing;
+# crash signals; and Ctrl-Z with fg, directly and under a wrapper process.
+# Whatever ends the run gives the terminal back as it was found, says why
+# on standard error, and leaves no temporary file and the earlier
+# dagoma0.g as it was.
 set -euo pipefail
 visor="$1"
 table="$2"
@@ -17,6 +19,7 @@ calibration_prompt="Enter calibrating point (number between -40.000 and 200.000)
 temperature_prompt="Enter heating temperature (depends on filament number between 170 and 270):"
 speed_prompt="Enter speed value (230 strongly encouraged 600 maximum):"
 closing="Created file:     dagoma0.g (in current directory)"
+not_written="dagoma0.g was not written and an earlier dagoma0.g is unchanged."
 
 terminal_state() { tmux -S "$TMUX_SOCKET" display-message -p -t t '#{alternate_on} #{cursor_flag} #{keypad_flag}'; }
 given_back() { [ "$(terminal_state)" = "0 1 0" ]; }
@@ -63,29 +66,43 @@ check_left_alone() {  # check_left_alone CASE
   [ "$(temporary_files "$run")" -eq 0 ] || fail "$1: temporary file left"
 }
 
-# How the run is interrupted | where | exit code. Crash signals end it
-# with their default action, after the terminal is restored.
+# How the run is interrupted | where | exit code | the signal. A stop
+# ends the run through the main thread; crash signals end it with their
+# default action, after the terminal is restored.
 cases=(
-  "C-c  form    130"
-  "C-c  writing 130"
-  'C-\  form    131'
-  'C-\  writing 131'
-  "TERM form    143"
-  "TERM writing 143"
-  "HUP  form    129"
-  "HUP  writing 129"
-  "SEGV form    139"
-  "ABRT writing 134"
-  "BUS  writing 135"
+  "C-c    form    130 INT"
+  "C-c    writing 130 INT"
+  'C-\    form    131 QUIT'
+  'C-\    writing 131 QUIT'
+  "TERM   form    143 TERM"
+  "TERM   writing 143 TERM"
+  "HUP    form    129 HUP"
+  "HUP    writing 129 HUP"
+  "USR1   writing 138 USR1"
+  "USR2   writing 140 USR2"
+  "ALRM   writing 142 ALRM"
+  "VTALRM writing 154 VTALRM"
+  "PROF   writing 155 PROF"
+  "SYS    writing 159 SYS"
+  "TRAP   writing 133 TRAP"
+  "SEGV   form    139 SEGV"
+  "ABRT   writing 134 ABRT"
+  "BUS    writing 135 BUS"
 )
 for entry in "${cases[@]}"; do
-  read -r how phase code <<<"$entry"
+  read -r how phase code name <<<"$entry"
   start_run
   reach "$phase"
   interrupt "$how"
   tmux_wait_for "exit=" 180
   tmux_screen | grep -qx "exit=$code" || fail "$how at the $phase: exit code"
   tmux_screen | grep -qF "$closing" && fail "$how at the $phase: claims a file"
+  case "$code:$phase" in
+    13[45]:*) said="visor: Internal fault (SIG$name); $not_written" ;;
+    139:form) said="visor: Internal fault (SIG$name)." ;;
+    *) said="visor: Stopped by SIG$name; $not_written" ;;
+  esac
+  tmux_screen | grep -qxF "$said" || fail "$how at the $phase: no line: $said"
   check_left_alone "$how at the $phase"
 done
 
@@ -128,44 +145,56 @@ for phase in form end; do
 done
 
 # Ctrl-Z under a shell with job control, at the form and while the file is
-# written: the terminal is given back while the run is stopped, and after
-# fg the screen is redrawn and the run goes on to a complete file.
-tmux_stop
-rm -rf "$run"
-mkdir "$run"
-tmux_start "$work" 130 30 "cd run && HISTFILE=/dev/null PS1='$ ' bash --norc --noprofile -i"
-tmux_wait_for '$'
-tmux_keys "$visor" Enter
-tmux_wait_for "$calibration_prompt" 180
-tmux_keys 0.3 Enter
-tmux_wait_for "$temperature_prompt" 180
-tmux_keys 2
-tmux_wait_for "170 and 270):  2"
-form="$(tmux_screen)"
-tmux_keys C-z
-tmux_wait_for "Stopped" 180
-given_back || fail "Ctrl-Z at the form: terminal not given back ($(terminal_state))"
-tmux_keys fg Enter
-tmux_wait_for "$temperature_prompt" 180
-sleep 0.5
-[ "$(tmux_screen)" = "$form" ] || fail "Ctrl-Z at the form: screen not redrawn as it was"
-tmux_keys 10 Enter
-tmux_wait_for "$speed_prompt" 180
-tmux_keys 230 Enter
-wait_until 180 writing_started "$run" || fail "the file is not being written"
-tmux_keys C-z
-tmux_wait_for "Stopped" 180
-given_back || fail "Ctrl-Z while writing: terminal not given back ($(terminal_state))"
-size="$(du -b "$run"/.dagoma0.g-* | cut -f1)"
-sleep 1
-[ "$(du -b "$run"/.dagoma0.g-* | cut -f1)" = "$size" ] || fail "Ctrl-Z while writing: the run did not stop"
-tmux_keys fg Enter
-tmux_wait_for "$closing" 180
-tmux_screen | grep -qF "Progress:         |$(printf '=%.0s' $(seq 80))|    100 %" || fail "Ctrl-Z: final screen"
-tmux_keys x
-tmux_wait_for '$ ' 60
-tmux_keys 'echo "status=$?"' Enter
-tmux_wait_for "status=0" 60
-given_back || fail "Ctrl-Z: terminal not given back at the end ($(terminal_state))"
-[ "$(file_digest "$run/dagoma0.g")" = "$(golden_digest "$table" 0.3 210 230)" ] || fail "Ctrl-Z: file differs"
+# written, the tool started directly and under a wrapper that stops at once
+# (the shell may then take the terminal back before the tool acts): the
+# terminal is given back while the run is stopped, and after fg the screen
+# is redrawn and the run goes on to a complete file.
+stopped() { [[ "$(ps -o stat= -p "$1")" == T* ]]; }
+for wrapper in direct "sh -c"; do
+  tmux_stop
+  rm -rf "$run"
+  mkdir "$run"
+  tmux_start "$work" 130 30 "cd run && HISTFILE=/dev/null PS1='$ ' bash --norc --noprofile -i"
+  tmux_wait_for '$'
+  # Two commands, so that the wrapper shell waits instead of exec'ing.
+  if [ "$wrapper" = direct ]; then
+    tmux_keys "$visor" Enter
+  else
+    tmux_keys "sh -c '$visor; exit \$?'" Enter
+  fi
+  tmux_wait_for "$calibration_prompt" 180
+  pid="$(tmux_program_pid)"
+  tmux_keys 0.3 Enter
+  tmux_wait_for "$temperature_prompt" 180
+  tmux_keys 2
+  tmux_wait_for "170 and 270):  2"
+  form="$(tmux_screen)"
+  tmux_keys C-z
+  wait_until 60 stopped "$pid" || fail "$wrapper, Ctrl-Z at the form: the run did not stop"
+  wait_until 10 given_back || fail "$wrapper, Ctrl-Z at the form: terminal not given back ($(terminal_state))"
+  tmux_keys fg Enter
+  tmux_wait_for "$temperature_prompt" 180
+  sleep 0.5
+  [ "$(tmux_screen)" = "$form" ] || fail "$wrapper, Ctrl-Z at the form: screen not redrawn as it was"
+  [ "$(terminal_state)" = "1 0 1" ] || fail "$wrapper, Ctrl-Z at the form: terminal not taken again ($(terminal_state))"
+  tmux_keys 10 Enter
+  tmux_wait_for "$speed_prompt" 180
+  tmux_keys 230 Enter
+  wait_until 180 writing_started "$run" || fail "the file is not being written"
+  tmux_keys C-z
+  wait_until 60 stopped "$pid" || fail "$wrapper, Ctrl-Z while writing: the run did not stop"
+  wait_until 10 given_back || fail "$wrapper, Ctrl-Z while writing: terminal not given back ($(terminal_state))"
+  size="$(du -b "$run"/.dagoma0.g-* | cut -f1)"
+  sleep 1
+  [ "$(du -b "$run"/.dagoma0.g-* | cut -f1)" = "$size" ] || fail "$wrapper, Ctrl-Z while writing: the run did not stop"
+  tmux_keys fg Enter
+  tmux_wait_for "$closing" 180
+  tmux_screen | grep -qF "Progress:         |$(printf '=%.0s' $(seq 80))|    100 %" || fail "$wrapper, Ctrl-Z: final screen"
+  tmux_keys x
+  tmux_wait_for '$ ' 60
+  tmux_keys 'echo "status=$?"' Enter
+  tmux_wait_for "status=0" 60
+  given_back || fail "$wrapper, Ctrl-Z: terminal not given back at the end ($(terminal_state))"
+  [ "$(file_digest "$run/dagoma0.g")" = "$(golden_digest "$table" 0.3 210 230)" ] || fail "$wrapper, Ctrl-Z: file differs"
+done
 echo ok

@@ -17,7 +17,7 @@ temperature_prompt="Enter heating temperature (depends on filament number betwee
 speed_prompt="Enter speed value (230 strongly encouraged 600 maximum):"
 rejection="Error:            typed number is invalid"
 closing="Created file:     dagoma0.g (in current directory)"
-ended="The input ended before all three entries were given; no file was written."
+ended="visor: The input ended before all three entries were given; no file was written."
 
 terminal_state() { tmux -S "$TMUX_SOCKET" display-message -p -t t '#{alternate_on} #{cursor_flag} #{keypad_flag}'; }
 paste() { tmux -S "$TMUX_SOCKET" set-buffer -- "$1" && tmux -S "$TMUX_SOCKET" paste-buffer -t t; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -19,12 +20,19 @@ class MemoryFileSystem final : public FileSystem {
   int failWriteAt = 0;            // 1-based; 0: never
   std::error_code failCreate, failSync, failClose, failReplace;
   PathKind targetKind = PathKind::Missing;  // what inspect reports for a missing name
+  std::map<std::string, std::string> symbolicLinks;  // name -> where it leads
+  std::map<std::string, unsigned> permissions;       // of the files that have some
+  std::uint64_t hardLinks = 1;                       // of every existing file
+  SaveTarget createdLike;                            // what the last new file was to replace
   int interruptWrites = 0;        // this many writes fail with EINTR first
   std::size_t shortWriteLimit = 0;  // when set, a write takes at most this many bytes
   std::function<void()> duringSync;  // what else happens while the disk is busy
+  std::function<void()> afterReplace;
 
-  std::error_code createUnique(std::string_view prefix, std::string& path, Handle& handle) override {
+  std::error_code createUnique(std::string_view prefix, const SaveTarget& replacing, std::string& path,
+                               Handle& handle) override {
     if (failCreate) return failCreate;
+    createdLike = replacing;
     path = std::string(prefix) + std::to_string(++created_);
     files[path];
     handle = created_;
@@ -55,15 +63,24 @@ class MemoryFileSystem final : public FileSystem {
     if (failReplace) return failReplace;
     files[to] = files[from];
     files.erase(from);
+    if (afterReplace) afterReplace();
     return {};
   }
   std::error_code remove(const std::string& path) override {
     files.erase(path);
     return {};
   }
-  PathKind inspect(const std::string& path) override {
-    if (files.count(path) != 0) return PathKind::WritableFile;
-    return targetKind;
+  SaveTarget inspect(const std::string& name) override {
+    SaveTarget target;
+    target.path = symbolicLinks.count(name) != 0 ? symbolicLinks[name] : name;
+    if (files.count(target.path) == 0) {
+      target.kind = targetKind;
+      return target;
+    }
+    target.kind = PathKind::WritableFile;
+    target.permissions = permissions.count(target.path) != 0 ? permissions[target.path] : 0644;
+    target.names = hardLinks;
+    return target;
   }
 
  private:
