@@ -13,7 +13,7 @@
 #include "generator/generator.h"
 #include "generator/generator_thread.h"
 #include "platform/address_wait.h"
-#include "platform/memory_console.h"
+#include "platform/console/memory_console.h"
 #include "platform/output_file.h"
 #include "platform/thread.h"
 

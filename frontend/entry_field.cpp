@@ -5,7 +5,7 @@
 #include "common/text_number.h"
 #include "frontend/console_text.h"
 #include "frontend/layout.h"
-#include "platform/key_codes.h"
+#include "platform/console/key_codes.h"
 
 namespace visor {
 

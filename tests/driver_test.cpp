@@ -8,7 +8,7 @@
 #include "channel/line_channel.h"
 #include "frontend/driver.h"
 #include "generator/generator.h"
-#include "platform/memory_console.h"
+#include "platform/console/memory_console.h"
 #include "platform/process.h"
 #include "platform/thread.h"
 #include "support/memory_file_system.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "frontend/entry_field.h"
-#include "platform/key_codes.h"
-#include "platform/memory_console.h"
+#include "platform/console/key_codes.h"
+#include "platform/console/memory_console.h"
 #include "support/entry_oracle.h"
 
 // Random reads of console records (presses, releases, other events, several

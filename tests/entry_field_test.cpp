@@ -4,8 +4,8 @@
 #include <string>
 
 #include "frontend/entry_field.h"
-#include "platform/key_codes.h"
-#include "platform/memory_console.h"
+#include "platform/console/key_codes.h"
+#include "platform/console/memory_console.h"
 
 namespace visor {
 namespace {

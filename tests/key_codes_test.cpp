@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/key_codes.h"
+#include "platform/console/key_codes.h"
 
 namespace visor {
 namespace {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/byte_key_decoder.h"
-#include "platform/key_codes.h"
-#include "platform/piped_keys.h"
+#include "platform/console/byte_key_decoder.h"
+#include "platform/console/key_codes.h"
+#include "platform/console/piped_keys.h"
 
 namespace visor {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "frontend/progress.h"
 #include "generator/generator.h"
-#include "platform/memory_console.h"
+#include "platform/console/memory_console.h"
 
 namespace visor {
 namespace {

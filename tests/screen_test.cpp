@@ -8,8 +8,8 @@
 #include "frontend/console_text.h"
 #include "frontend/form.h"
 #include "frontend/frame.h"
-#include "platform/cell_glyph.h"
-#include "platform/memory_console.h"
+#include "platform/console/cell_glyph.h"
+#include "platform/console/memory_console.h"
 
 namespace visor {
 namespace {

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <span>
 
-#include "platform/key_codes.h"
-#include "platform/terminal_keys.h"
+#include "platform/console/key_codes.h"
+#include "platform/linux/terminal_keys.h"
 
 namespace visor {
 namespace {

@@ -8,7 +8,7 @@
 #include <future>
 #include <memory>
 
-#include "platform/posix_signals.h"
+#include "platform/linux/signals.h"
 #include "platform/thread.h"
 
 namespace visor {

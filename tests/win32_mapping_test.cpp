@@ -3,11 +3,11 @@
 #include <cerrno>
 #include <system_error>
 
-#include "platform/win32_cells.h"
-#include "platform/win32_control_events.h"
-#include "platform/win32_errors.h"
-#include "platform/win32_input_record.h"
-#include "platform/win32_window_fit.h"
+#include "platform/windows/cells.h"
+#include "platform/windows/control_events.h"
+#include "platform/windows/errors.h"
+#include "platform/windows/input_record.h"
+#include "platform/windows/window_fit.h"
 
 namespace visor {
 namespace {

@@ -11,9 +11,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/byte_reader.h"
-#include "platform/key_codes.h"
-#include "platform/piped_keys.h"
+#include "platform/console/byte_reader.h"
+#include "platform/console/key_codes.h"
+#include "platform/console/piped_keys.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "frontend/driver.h"
 #include "frontend/layout.h"
-#include "platform/byte_key_decoder.h"
-#include "platform/memory_console.h"
+#include "platform/console/byte_key_decoder.h"
+#include "platform/console/memory_console.h"
 #include "support/entry_oracle.h"
 #include "support/memory_file_system.h"
 

@@ -1,0 +1,37 @@
+#include <fcntl.h>
+
+#include <memory>
+
+#include "platform/console/plain_console.h"
+#include "platform/linux/signals.h"
+#include "platform/process_console.h"
+#include "platform/linux/terminal_console.h"
+
+namespace visor {
+
+namespace {
+
+// The plain console's stops. The handler only noted Ctrl-Z; there is no
+// screen to give back before the process stops.
+int stopExitCode() {
+  SuspendRequest suspend;
+  if (takeSuspendRequest(suspend)) suspendProcess(suspend);
+  int signal = pendingStopSignal();
+  return signal == 0 ? 0 : 128 + signal;
+}
+
+bool standardOutputOpen() { return fcntl(1, F_GETFD) != -1; }
+
+}  // namespace
+
+Console& processConsole() {
+  // Handlers go in before curses starts, so curses keeps its own away.
+  installSignalHandlers();
+  static std::unique_ptr<Console> console = [] () -> std::unique_ptr<Console> {
+    if (auto terminal = TerminalConsole::open()) return terminal;
+    return std::make_unique<PlainConsole>(standardInputReader(), stopExitCode, standardOutputOpen);
+  }();
+  return *console;
+}
+
+}  // namespace visor

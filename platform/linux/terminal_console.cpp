@@ -1,0 +1,332 @@
+#include "platform/linux/terminal_console.h"
+
+#include <curses.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+#include <string>
+
+#include "platform/console/cell_glyph.h"
+#include "platform/linux/signals.h"
+#include "platform/linux/terminal_keys.h"
+
+namespace visor {
+
+namespace {
+
+constexpr int neededColumns = 119;
+constexpr int neededRows = 22;
+constexpr long long presentIntervalMs = 16;
+constexpr short greyPair = 1;
+constexpr short yellowPair = 2;
+
+long long monotonicMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+std::string terminfoString(const char* name) {
+  char* value = tigetstr(const_cast<char*>(name));
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+  return value;
+}
+
+chtype glyphCharacter(Glyph glyph, char character) {
+  switch (glyph) {
+    case Glyph::Horizontal: return ACS_HLINE;
+    case Glyph::Vertical: return ACS_VLINE;
+    case Glyph::UpperLeft: return ACS_ULCORNER;
+    case Glyph::UpperRight: return ACS_URCORNER;
+    case Glyph::LowerLeft: return ACS_LLCORNER;
+    case Glyph::LowerRight: return ACS_LRCORNER;
+    case Glyph::Character: break;
+  }
+  auto byte = static_cast<unsigned char>(character);
+  // Only printable ASCII reaches the terminal as it is; the tool writes
+  // nothing else, and a stray control byte must not move the cursor.
+  return byte >= 0x20 && byte < 0x7F ? byte : '?';
+}
+
+}  // namespace
+
+std::unique_ptr<TerminalConsole> TerminalConsole::open() {
+  const char* term = std::getenv("TERM");
+  if (!isatty(1) || term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) return nullptr;
+  termios startModes{};
+  if (tcgetattr(1, &startModes) != 0) return nullptr;
+
+  std::setlocale(LC_CTYPE, "");  // line-drawing characters in a UTF-8 terminal
+  // newterm, unlike initscr, reports a terminal it cannot drive instead of
+  // ending the process.
+  ::screen* curses = newterm(nullptr, stdout, stdin);
+  if (curses == nullptr) return nullptr;
+  std::unique_ptr<TerminalConsole> console(new TerminalConsole());
+  console->curses_ = curses;
+  console->active_ = true;
+  // Also out of keypad mode, which keypad() below turns on: a shell left in
+  // it gets other codes for the arrow keys.
+  console->resetBytes_ =
+      terminfoString("sgr0") + terminfoString("cnorm") + terminfoString("rmkx") + terminfoString("rmcup");
+  armCrashRestore(1, startModes, console->resetBytes_);
+
+  cbreak();  // Ctrl-C and Ctrl-Z stay signals
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  // After keypad(), which loads the terminal's own key sequences: these
+  // replace any binding of the same sequence.
+  std::span<const KeypadSequence> sequences = keypadSequences();
+  for (std::size_t i = 0; i < sequences.size(); ++i)
+    define_key(sequences[i].sequence, keypadKeyBase + static_cast<int>(i));
+  set_escdelay(25);
+  if (has_colors()) {
+    // Grey and dark yellow on black, as a Windows console shows the form,
+    // whatever the terminal's own colours are.
+    start_color();
+    init_pair(greyPair, COLOR_WHITE, COLOR_BLACK);
+    init_pair(yellowPair, COLOR_YELLOW, COLOR_BLACK);
+    bkgd(COLOR_PAIR(greyPair));
+  }
+  if (!isatty(0)) console->pipedKeys_ = std::make_unique<ByteKeys>(standardInputReader());
+  visor::clearScreen(console->screen_);
+  console->present();
+  return console;
+}
+
+TerminalConsole::~TerminalConsole() { restore(); }
+
+bool TerminalConsole::tooSmall() const { return COLS < neededColumns || LINES < neededRows; }
+
+void TerminalConsole::clearScreen() { visor::clearScreen(screen_); }
+
+void TerminalConsole::setCursorVisible(bool visible) {
+  screen_.cursorVisible = visible;
+  if (active_ && !handedBack_) curs_set(visible ? 1 : 0);
+}
+
+void TerminalConsole::write(const char* text, std::uint32_t count) {
+  writeAtCursor(screen_, text, count);
+  if (++writesSinceClockCheck_ < 64) return;
+  writesSinceClockCheck_ = 0;
+  if (monotonicMs() - lastPresentMs_ >= presentIntervalMs) present();
+}
+
+void TerminalConsole::presentSizeMessage() {
+  erase();
+  std::string message = "visor needs a window of at least " + std::to_string(neededColumns) +
+                        " columns and " + std::to_string(neededRows) + " rows; this one has " +
+                        std::to_string(COLS) + " columns and " + std::to_string(LINES) +
+                        " rows. Please enlarge the window.";
+  int row = 0;
+  for (std::size_t start = 0; start < message.size() && row < LINES; ++row) {
+    std::size_t width = static_cast<std::size_t>(COLS > 1 ? COLS - 1 : 1);
+    std::size_t end = std::min(message.size(), start + width);
+    if (end < message.size()) {
+      std::size_t space = message.rfind(' ', end);
+      if (space != std::string::npos && space > start) end = space;
+    }
+    mvaddnstr(row, 0, message.c_str() + start, static_cast<int>(end - start));
+    start = end;
+    while (start < message.size() && message[start] == ' ') ++start;
+  }
+  refresh();
+  showedSizeMessage_ = true;
+}
+
+void TerminalConsole::present() {
+  if (!active_ || handedBack_) return;
+  lastPresentMs_ = monotonicMs();
+  if (tooSmall()) {
+    presentSizeMessage();
+    return;
+  }
+  if (showedSizeMessage_) {
+    showedSizeMessage_ = false;
+    erase();
+    markAllDirty(screen_);
+  }
+  if (!screen_.dirty) return;
+  int columns = std::min(COLS, ScreenBuffer::width);
+  int rows = std::min(LINES, ScreenBuffer::height);
+  for (int row = 0; row < rows; ++row) {
+    if (!rowNeedsRedraw(screen_, row)) continue;
+    for (int column = 0; column < columns; ++column) {
+      const Cell& cell = screen_.at(column, row);
+      chtype shown = glyphCharacter(glyphForCell(screen_, column, row), cell.character);
+      if ((cell.attribute & attribute::colourMask) == attribute::darkYellow && has_colors())
+        shown |= COLOR_PAIR(yellowPair);
+      mvaddch(row, column, shown);
+    }
+  }
+  std::fill_n(screen_.dirtyRows.begin(), rows, false);
+  screen_.dirty = false;
+  refresh();
+}
+
+void TerminalConsole::handleSignals() {
+  if (!active_) return;
+  SuspendRequest suspend;
+  if (takeSuspendRequest(suspend)) {
+    handBack();
+    suspendProcess(suspend);
+  }
+  if (handedBack_) {
+    retakeWhenOurs();
+    return;  // a resize is seen when the terminal comes back
+  }
+  if (takeResizeNotice()) redrawAll();
+}
+
+// Under a wrapper (sh -c, make) the shell may take the terminal back
+// before this process acts on Ctrl-Z: the wrapper stopped at once. Its
+// settings are then the shell's, and changing them from the background
+// would stop this process by SIGTTOU; the screen is still given back.
+void TerminalConsole::handBack() {
+  if (handedBack_) return;
+  handedBack_ = true;
+  if (inForeground(1))
+    endwin();
+  else
+    writeEvenInBackground(1, resetBytes_);
+}
+
+// Continued in the background (bg), the run goes on without the
+// terminal until it is in the foreground again. A continue is the usual
+// sign; the clock covers a shell that hands the terminal over without one.
+void TerminalConsole::retakeWhenOurs() {
+  long long now = monotonicMs();
+  if (!takeContinueNotice() && now - lastOwnerCheckMs_ < 100) return;
+  lastOwnerCheckMs_ = now;
+  if (!inForeground(1)) return;
+  handedBack_ = false;
+  // Given back without endwin (see handBack): curses still thinks it owns
+  // the terminal, and would not set it up again.
+  if (!isendwin()) endwin();
+  takeResizeNotice();
+  redrawAll();
+  curs_set(screen_.cursorVisible ? 1 : 0);
+}
+
+void TerminalConsole::redrawAll() {
+  winsize size{};
+  if (ioctl(1, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+    resizeterm(size.ws_row, size.ws_col);
+  clearok(curscr, TRUE);
+  erase();
+  markAllDirty(screen_);
+  present();
+}
+
+int TerminalConsole::stopRequest() {
+  handleSignals();
+  int signal = pendingStopSignal();
+  return signal == 0 ? 0 : 128 + signal;
+}
+
+bool TerminalConsole::fetchKey(int timeoutMs) {
+  handleSignals();
+  // Keys typed while the terminal is the shell's are not for the form.
+  if (handedBack_) {
+    napms(timeoutMs);
+    return false;
+  }
+  if (pipedKeys_) {
+    if (tooSmall()) {
+      napms(timeoutMs);
+      return false;
+    }
+    std::uint16_t code = 0;
+    if (pipedKeys_->poll(code, timeoutMs) != ByteKeys::Poll::Key) return false;
+    keys_.pushKey(code);
+    return true;
+  }
+  timeout(timeoutMs);
+  int key = getch();
+  if (key == ERR) {
+    // A terminal that hung up fails every read at once; with SIGHUP ignored
+    // nothing else ends the wait.
+    pollfd input{0, 0, 0};
+    if (::poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) hungUp_ = true;
+    return false;
+  }
+  if (key == KEY_RESIZE) return false;
+  // Keys typed at the size message would land in a form nobody can see.
+  if (tooSmall()) return false;
+  keys_.pushKey(virtualKeyFromCurses(key));
+  return true;
+}
+
+bool TerminalConsole::pendingInputCount(std::uint32_t& count) {
+  present();
+  if (keys_.records.empty()) fetchKey(50);
+  count = static_cast<std::uint32_t>(keys_.records.size());
+  return true;
+}
+
+bool TerminalConsole::readInput(InputRecord* records, std::uint32_t capacity, std::uint32_t& read) {
+  present();
+  while (keys_.records.empty()) {
+    if (inputEnded() || stopRequest() != 0) {
+      read = 0;
+      return false;
+    }
+    fetchKey(50);
+  }
+  return keys_.takeOne(records, capacity, read);
+}
+
+void TerminalConsole::flushInput() {
+  keys_.records.clear();
+  if (active_ && !handedBack_ && !pipedKeys_) flushinp();
+}
+
+void TerminalConsole::waitForKey() {
+  InputRecord record;
+  std::uint32_t read = 0;
+  while (readInput(&record, 1, read) && !record.keyDown) {
+  }
+}
+
+void TerminalConsole::sleep(std::uint32_t milliseconds) {
+  present();
+  long long end = monotonicMs() + milliseconds;
+  for (long long left = milliseconds; left > 0 && stopRequest() == 0; left = end - monotonicMs())
+    napms(static_cast<int>(std::min(left, 50LL)));
+}
+
+bool TerminalConsole::inputEnded() {
+  return keys_.records.empty() && (hungUp_ || (pipedKeys_ && pipedKeys_->ended()));
+}
+
+void TerminalConsole::showLine(std::string_view text, LineUse use) {
+  if (use == LineUse::Kept) keptLines_.emplace_back(text);
+}
+
+void TerminalConsole::restore() {
+  if (!active_) return;
+  active_ = false;
+  // Stopped and then ended in the background, the process finds the
+  // terminal the shell's; the screen was given back already.
+  if (inForeground(1)) {
+    if (!isendwin()) endwin();
+  } else if (!handedBack_) {
+    writeEvenInBackground(1, resetBytes_);
+  }
+  disarmCrashRestore();
+  delscreen(curses_);
+  curses_ = nullptr;
+  for (const std::string& line : keptLines_) std::printf("%s\n", line.c_str());
+  keptLines_.clear();
+  std::fflush(stdout);
+}
+
+}  // namespace visor

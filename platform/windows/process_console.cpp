@@ -1,0 +1,30 @@
+#include <windows.h>
+
+#include <memory>
+
+#include "platform/console/plain_console.h"
+#include "platform/process_console.h"
+#include "platform/windows/win32_console.h"
+#include "platform/windows/console_control.h"
+
+namespace visor {
+
+namespace {
+
+bool standardOutputPresent() {
+  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  return output != nullptr && output != INVALID_HANDLE_VALUE;
+}
+
+}  // namespace
+
+Console& processConsole() {
+  installConsoleControlHandler();
+  static std::unique_ptr<Console> console = [] () -> std::unique_ptr<Console> {
+    if (auto windowsConsole = Win32Console::open()) return windowsConsole;
+    return std::make_unique<PlainConsole>(standardInputReader(), pendingConsoleStop, standardOutputPresent);
+  }();
+  return *console;
+}
+
+}  // namespace visor

@@ -1,0 +1,288 @@
+#include "platform/windows/win32_console.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <csignal>
+#include <string>
+
+#include "platform/windows/cells.h"
+#include "platform/windows/console_control.h"
+#include "platform/windows/input_record.h"
+#include "platform/windows/window_fit.h"
+
+namespace visor {
+
+namespace {
+
+// The frame spans columns 1 to 118 and rows up to 21.
+constexpr SHORT neededColumns = 119;
+constexpr SHORT neededRows = 22;
+constexpr ULONGLONG presentIntervalMs = 16;
+constexpr DWORD waitSliceMs = 50;
+
+// What a crash puts back before the process dies; filled before it is armed.
+struct CrashRestore {
+  std::atomic<bool> armed{false};
+  HANDLE output = nullptr;
+  HANDLE input = nullptr;
+  CONSOLE_CURSOR_INFO cursor{};
+  DWORD inputMode = 0;
+  bool inputModeChanged = false;
+} crashRestore;
+
+// The cursor's visibility and the input mode belong to the console, which
+// outlives this process: a hidden cursor would stay hidden in the shell.
+void putConsoleBack() {
+  if (!crashRestore.armed.exchange(false)) return;
+  SetConsoleCursorInfo(crashRestore.output, &crashRestore.cursor);
+  if (crashRestore.inputModeChanged) SetConsoleMode(crashRestore.input, crashRestore.inputMode);
+}
+
+LONG WINAPI restoreOnCrash(EXCEPTION_POINTERS*) {
+  putConsoleBack();
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
+// abort() ends the process once this returns.
+extern "C" void restoreOnAbort(int) { putConsoleBack(); }
+
+// Rows from the top down to the last one that shows anything.
+int rowsInUse(const ScreenBuffer& screen) {
+  constexpr std::uint16_t gridLines = attribute::gridTop | attribute::gridLeft | attribute::gridRight;
+  for (int row = ScreenBuffer::height - 1; row >= 0; --row)
+    for (int column = 0; column < ScreenBuffer::width; ++column)
+      if (screen.at(column, row).character != ' ' || (screen.at(column, row).attribute & gridLines) != 0)
+        return row + 1;
+  return 0;
+}
+
+// The form must show whole: the buffer grows, and so does the window
+// where the screen has room, before the window's border is locked.
+void fitToForm(HANDLE output) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(output, &info)) return;
+  const ConsoleRect window{info.srWindow.Left, info.srWindow.Top, info.srWindow.Right, info.srWindow.Bottom};
+  const COORD largest = GetLargestConsoleWindowSize(output);
+  const ConsoleFit fit = fitConsoleTo(ConsoleSize{neededColumns, neededRows}, ConsoleSize{info.dwSize.X, info.dwSize.Y},
+                                      window, ConsoleSize{largest.X, largest.Y});
+  // The buffer first: a window never reaches past it.
+  if (fit.buffer != ConsoleSize{info.dwSize.X, info.dwSize.Y})
+    SetConsoleScreenBufferSize(output, COORD{fit.buffer.columns, fit.buffer.rows});
+  if (fit.window != window) {
+    SMALL_RECT fitted{fit.window.left, fit.window.top, fit.window.right, fit.window.bottom};
+    SetConsoleWindowInfo(output, TRUE, &fitted);
+  }
+}
+
+InputRecord translate(const INPUT_RECORD& record) {
+  // The key fields are read for any event; the translation ignores them
+  // for events that are not keys.
+  const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+  return inputRecordFromWin32(Win32InputFields{record.EventType, key.bKeyDown, key.wVirtualKeyCode});
+}
+
+}  // namespace
+
+std::unique_ptr<Win32Console> Win32Console::open() {
+  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD outputMode = 0;
+  if (output == nullptr || output == INVALID_HANDLE_VALUE || !GetConsoleMode(output, &outputMode))
+    return nullptr;
+  std::unique_ptr<Win32Console> console(new Win32Console());
+  console->output_ = output;
+
+  CONSOLE_CURSOR_INFO cursor{};
+  if (GetConsoleCursorInfo(output, &cursor)) {
+    console->originalCursorSize_ = cursor.dwSize;
+    console->originalCursorVisible_ = cursor.bVisible != 0;
+  }
+
+  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  DWORD inputMode = 0;
+  if (input != nullptr && input != INVALID_HANDLE_VALUE && GetConsoleMode(input, &inputMode)) {
+    console->input_ = input;
+    console->originalInputMode_ = inputMode;
+    // Processed input sends Ctrl+C and Ctrl+Break to the control handler.
+    if ((inputMode & ENABLE_PROCESSED_INPUT) == 0 && SetConsoleMode(input, inputMode | ENABLE_PROCESSED_INPUT))
+      console->inputModeChanged_ = true;
+  } else {
+    console->pipedKeys_ = std::make_unique<PipedKeys>(standardInputReader(), pendingConsoleStop);
+  }
+
+  fitToForm(output);
+
+  crashRestore.output = output;
+  crashRestore.input = input;
+  crashRestore.cursor = CONSOLE_CURSOR_INFO{console->originalCursorSize_, console->originalCursorVisible_};
+  crashRestore.inputMode = console->originalInputMode_;
+  crashRestore.inputModeChanged = console->inputModeChanged_;
+  crashRestore.armed.store(true);
+  SetUnhandledExceptionFilter(restoreOnCrash);
+  std::signal(SIGABRT, restoreOnAbort);
+
+  console->active_ = true;
+  visor::clearScreen(console->screen_);
+  return console;
+}
+
+Win32Console::~Win32Console() { restore(); }
+
+void Win32Console::setTitle(std::string_view title) { SetConsoleTitleA(std::string(title).c_str()); }
+
+void Win32Console::setCodePages(unsigned input, unsigned output) {
+  SetConsoleCP(input);
+  SetConsoleOutputCP(output);
+}
+
+void Win32Console::lockWindowStyle(std::uint32_t clearedBits) {
+  HWND window = GetConsoleWindow();
+  if (window == nullptr) return;
+  LONG style = GetWindowLongA(window, GWL_STYLE);
+  SetWindowLongA(window, GWL_STYLE, style & ~static_cast<LONG>(clearedBits));
+}
+
+void Win32Console::clearScreen() {
+  visor::clearScreen(screen_);
+  // The whole buffer, as "cls" clears it, and its top row in view, where
+  // the form is drawn.
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(output_, &info)) return;
+  DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+  DWORD written = 0;
+  FillConsoleOutputCharacterA(output_, ' ', cells, COORD{0, 0}, &written);
+  FillConsoleOutputAttribute(output_, attribute::grey, cells, COORD{0, 0}, &written);
+  SMALL_RECT window = info.srWindow;
+  window.Bottom = static_cast<SHORT>(window.Bottom - window.Top);
+  window.Top = 0;
+  SetConsoleWindowInfo(output_, TRUE, &window);
+  SetConsoleCursorPosition(output_, COORD{0, 0});
+}
+
+void Win32Console::setCursorVisible(bool visible) {
+  screen_.cursorVisible = visible;
+  CONSOLE_CURSOR_INFO cursor{1, visible ? TRUE : FALSE};
+  SetConsoleCursorInfo(output_, &cursor);
+}
+
+void Win32Console::write(const char* text, std::uint32_t count) {
+  writeAtCursor(screen_, text, count);
+  if (GetTickCount64() - lastPresentMs_ >= presentIntervalMs) present();
+}
+
+void Win32Console::present() {
+  lastPresentMs_ = GetTickCount64();
+  if (!active_ || !screen_.dirty) return;
+  screen_.dirty = false;
+  int first = -1;
+  int last = -1;
+  for (int row = 0; row < ScreenBuffer::height; ++row) {
+    if (!screen_.dirtyRows[static_cast<std::size_t>(row)]) continue;
+    screen_.dirtyRows[static_cast<std::size_t>(row)] = false;
+    if (first < 0) first = row;
+    last = row;
+  }
+  if (first < 0) return;
+  std::array<CHAR_INFO, ScreenBuffer::width * ScreenBuffer::height> cells{};
+  std::size_t index = 0;
+  for (int row = first; row <= last; ++row) {
+    for (int column = 0; column < ScreenBuffer::width; ++column, ++index) {
+      Win32CharInfo shown = charInfoForCell(screen_.at(column, row));
+      cells[index].Char.AsciiChar = shown.asciiChar;
+      cells[index].Attributes = shown.attributes;
+    }
+  }
+  COORD size{ScreenBuffer::width, static_cast<SHORT>(last - first + 1)};
+  SMALL_RECT region{0, static_cast<SHORT>(first), ScreenBuffer::width - 1, static_cast<SHORT>(last)};
+  WriteConsoleOutputA(output_, cells.data(), size, COORD{0, 0}, &region);
+}
+
+bool Win32Console::pendingInputCount(std::uint32_t& count) {
+  present();
+  if (pipedKeys_) {
+    count = pipedKeys_->pendingCount();
+    return true;
+  }
+  DWORD events = 0;
+  if (!GetNumberOfConsoleInputEvents(input_, &events)) return false;
+  if (events == 0) {
+    // The caller polls: wait here for input rather than spin.
+    WaitForSingleObject(input_, waitSliceMs);
+    if (!GetNumberOfConsoleInputEvents(input_, &events)) return false;
+  }
+  count = events;
+  return true;
+}
+
+bool Win32Console::readInput(InputRecord* records, std::uint32_t capacity, std::uint32_t& read) {
+  present();
+  read = 0;
+  if (pipedKeys_) return pipedKeys_->read(records, capacity, read);
+  if (capacity == 0) return false;
+  for (;;) {
+    if (stopRequest() != 0) return false;
+    DWORD events = 0;
+    if (!GetNumberOfConsoleInputEvents(input_, &events)) return false;
+    if (events > 0) {
+      // One record per read, as every backend hands them over: a batch
+      // would lose all but its first key.
+      INPUT_RECORD record{};
+      DWORD got = 0;
+      if (!ReadConsoleInputA(input_, &record, 1, &got)) return false;
+      if (got == 1) {
+        records[0] = translate(record);
+        read = 1;
+        return true;
+      }
+    }
+    WaitForSingleObject(input_, waitSliceMs);
+  }
+}
+
+void Win32Console::flushInput() {
+  if (pipedKeys_)
+    pipedKeys_->flush();
+  else
+    FlushConsoleInputBuffer(input_);
+}
+
+void Win32Console::waitForKey() {
+  present();
+  if (pipedKeys_) {
+    pipedKeys_->waitForKeyPress();
+    return;
+  }
+  InputRecord record;
+  std::uint32_t read = 0;
+  while (readInput(&record, 1, read) && !(record.eventType == keyEventType && record.keyDown)) {
+  }
+}
+
+void Win32Console::sleep(std::uint32_t milliseconds) {
+  present();
+  ULONGLONG end = GetTickCount64() + milliseconds;
+  for (ULONGLONG now = GetTickCount64(); now < end && stopRequest() == 0; now = GetTickCount64())
+    Sleep(static_cast<DWORD>(std::min<ULONGLONG>(end - now, waitSliceMs)));
+}
+
+int Win32Console::stopRequest() { return pendingConsoleStop(); }
+
+void Win32Console::restore() {
+  if (!active_) return;
+  present();
+  active_ = false;
+  crashRestore.armed.store(false);
+  CONSOLE_CURSOR_INFO cursor{originalCursorSize_, originalCursorVisible_ ? TRUE : FALSE};
+  SetConsoleCursorInfo(output_, &cursor);
+  if (inputModeChanged_) SetConsoleMode(input_, originalInputMode_);
+  // What comes after the run, a failure message or the shell's prompt,
+  // goes below the form rather than over it.
+  SHORT below = static_cast<SHORT>(rowsInUse(screen_));
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (GetConsoleScreenBufferInfo(output_, &info)) below = std::min(below, static_cast<SHORT>(info.dwSize.Y - 1));
+  SetConsoleCursorPosition(output_, COORD{0, below});
+}
+
+}  // namespace visor
