@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "common/entry_kind.h"
+#include "frontend/entry_kind.h"
 #include "platform/console.h"
 
 namespace visor {

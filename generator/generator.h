@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/machine_state.h"
+#include "generator/machine_state.h"
 #include "common/user_settings.h"
 #include "generator/gcode_line.h"
 

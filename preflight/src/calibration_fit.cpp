@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "common/entry_kind.h"
+#include "frontend/entry_kind.h"
 #include "entry_texts.h"
 #include "program_run.h"
 

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <cmath>
 
-#include "common/entry_kind.h"
+#include "frontend/entry_kind.h"
 #include "entry_texts.h"
 
 namespace visor::inspect {

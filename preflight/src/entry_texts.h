@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "common/entry_kind.h"
+#include "frontend/entry_kind.h"
 
 namespace visor::inspect {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "common/entry_kind.h"
+#include "frontend/entry_kind.h"
 #include "entry_texts.h"
 
 namespace visor::inspect {

@@ -5,7 +5,7 @@
 #include <span>
 
 #include "calibration_fit.h"
-#include "common/entry_kind.h"
+#include "frontend/entry_kind.h"
 #include "entry_texts.h"
 #include "program_run.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/entry_kind.h"
+#include "frontend/entry_kind.h"
 
 namespace visor::testing {
 
