@@ -1,12 +1,14 @@
 #include "frontend/frame.h"
 
+#include "frontend/layout.h"
+
 namespace visor {
 
 namespace {
 
-constexpr std::int16_t leftColumn = 1;
-constexpr std::int16_t rightColumn = 118;
-constexpr std::int16_t height = 13;
+constexpr std::int16_t leftColumn = layout::frameLeftColumn;
+constexpr std::int16_t rightColumn = layout::frameRightColumn;
+constexpr std::int16_t height = layout::frameRows;
 
 constexpr std::uint16_t grey = attribute::grey;
 constexpr std::uint16_t topLeft = attribute::gridTop | attribute::gridLeft | grey;

@@ -16,6 +16,13 @@ inline constexpr Coord bannerAt{35, 4};
 inline constexpr std::string_view banner = "Quillbrookworx - 3d magis dagoma printing";
 
 inline constexpr Coord frameAt{2, 9};
+// The frame's own columns and its height; the column of frameAt is not used.
+inline constexpr std::int16_t frameLeftColumn = 1;
+inline constexpr std::int16_t frameRightColumn = 118;
+inline constexpr std::int16_t frameRows = 13;
+// What the window must show for the whole form to be seen: the frame
+// reaches farthest right and down.
+inline constexpr ConsoleSize formSize{frameRightColumn + 1, frameAt.row + frameRows};
 
 inline constexpr Coord objectLabelAt{4, 11};
 inline constexpr std::string_view objectLabel = "3d object:        visor";

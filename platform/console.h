@@ -12,6 +12,13 @@ struct Coord {
   friend bool operator==(Coord, Coord) = default;
 };
 
+// A size in cells.
+struct ConsoleSize {
+  std::int16_t columns = 0;
+  std::int16_t rows = 0;
+  friend bool operator==(ConsoleSize, ConsoleSize) = default;
+};
+
 // Cell attributes as the Windows console defines them: colour bits and the
 // grid-line flags that draw a line along one side of a cell.
 namespace attribute {

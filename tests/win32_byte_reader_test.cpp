@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "platform/console/byte_reader.h"
+#include "platform/console/key_source.h"
 
 namespace visor {
 namespace {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "frontend/layout.h"
 #include "platform/windows/cells.h"
 #include "platform/windows/control_events.h"
 #include "platform/windows/errors.h"
@@ -59,7 +60,7 @@ TEST(Win32Cells, ColourAndGridLinesGoOtherFlagsDoNot) {
 }
 
 TEST(Win32WindowFit, TheWindowGrowsToTheFormWhereTheScreenAllows) {
-  const ConsoleSize form{119, 22};
+  const ConsoleSize form = layout::formSize;  // 119 by 22
   struct Case {
     const char* what;
     ConsoleSize buffer;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/console.h"
-#include "platform/console/piped_keys.h"
+#include "platform/console/key_source.h"
 
 namespace visor {
 
@@ -24,14 +24,14 @@ class PlainConsole final : public Console {
   void setCursorPosition(Coord) override {}
   void write(const char*, std::uint32_t) override {}
   bool pendingInputCount(std::uint32_t& count) override {
-    count = keys_.pendingCount();
+    count = keys_.pending();
     return true;
   }
   bool readInput(InputRecord* records, std::uint32_t capacity, std::uint32_t& read) override {
     return keys_.read(records, capacity, read);
   }
   void flushInput() override { keys_.flush(); }
-  void waitForKey() override { keys_.waitForKeyPress(); }
+  void waitForKey() override { keys_.waitForPress(); }
   // Nobody watches a pause here.
   void sleep(std::uint32_t) override {}
   bool inputEnded() override { return keys_.ended(); }
@@ -40,7 +40,7 @@ class PlainConsole final : public Console {
   void restore() override {}
 
  private:
-  PipedKeys keys_;
+  KeySource keys_;
   int (*stopRequest_)();
   bool (*outputAvailable_)();
 };

@@ -24,11 +24,11 @@ bool standardOutputOpen() { return fcntl(1, F_GETFD) != -1; }
 
 }  // namespace
 
-Console& processConsole() {
+Console& processConsole(ConsoleSize formSize) {
   // Handlers go in before curses starts, so curses keeps its own away.
   installSignalHandlers();
-  static std::unique_ptr<Console> console = [] () -> std::unique_ptr<Console> {
-    if (auto terminal = TerminalConsole::open()) return terminal;
+  static std::unique_ptr<Console> console = [formSize]() -> std::unique_ptr<Console> {
+    if (auto terminal = TerminalConsole::open(formSize)) return terminal;
     return std::make_unique<PlainConsole>(standardInputReader(), stopExitCode, standardOutputOpen);
   }();
   return *console;

@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-#include "platform/console/byte_reader.h"
+#include "platform/console/key_source.h"
 
 namespace visor {
 

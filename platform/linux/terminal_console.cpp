@@ -3,7 +3,7 @@
 #include <curses.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <time.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,17 +22,8 @@ namespace visor {
 
 namespace {
 
-constexpr int neededColumns = 119;
-constexpr int neededRows = 22;
-constexpr long long presentIntervalMs = 16;
 constexpr short greyPair = 1;
 constexpr short yellowPair = 2;
-
-long long monotonicMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
 
 std::string terminfoString(const char* name) {
   char* value = tigetstr(const_cast<char*>(name));
@@ -58,7 +49,7 @@ chtype glyphCharacter(Glyph glyph, char character) {
 
 }  // namespace
 
-std::unique_ptr<TerminalConsole> TerminalConsole::open() {
+std::unique_ptr<TerminalConsole> TerminalConsole::open(ConsoleSize formSize) {
   const char* term = std::getenv("TERM");
   if (!isatty(1) || term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) return nullptr;
   termios startModes{};
@@ -69,7 +60,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open() {
   // ending the process.
   ::screen* curses = newterm(nullptr, stdout, stdin);
   if (curses == nullptr) return nullptr;
-  std::unique_ptr<TerminalConsole> console(new TerminalConsole());
+  std::unique_ptr<TerminalConsole> console(new TerminalConsole(formSize, isatty(0) ? nullptr : standardInputReader()));
   console->curses_ = curses;
   console->active_ = true;
   // Also out of keypad mode, which keypad() below turns on: a shell left in
@@ -96,34 +87,22 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open() {
     init_pair(yellowPair, COLOR_YELLOW, COLOR_BLACK);
     bkgd(COLOR_PAIR(greyPair));
   }
-  if (!isatty(0)) console->pipedKeys_ = std::make_unique<ByteKeys>(standardInputReader());
-  visor::clearScreen(console->screen_);
   console->present();
   return console;
 }
 
 TerminalConsole::~TerminalConsole() { restore(); }
 
-bool TerminalConsole::tooSmall() const { return COLS < neededColumns || LINES < neededRows; }
+bool TerminalConsole::tooSmall() const { return COLS < formSize_.columns || LINES < formSize_.rows; }
 
-void TerminalConsole::clearScreen() { visor::clearScreen(screen_); }
-
-void TerminalConsole::setCursorVisible(bool visible) {
-  screen_.cursorVisible = visible;
+void TerminalConsole::showCursor(bool visible) {
   if (active_ && !handedBack_) curs_set(visible ? 1 : 0);
-}
-
-void TerminalConsole::write(const char* text, std::uint32_t count) {
-  writeAtCursor(screen_, text, count);
-  if (++writesSinceClockCheck_ < 64) return;
-  writesSinceClockCheck_ = 0;
-  if (monotonicMs() - lastPresentMs_ >= presentIntervalMs) present();
 }
 
 void TerminalConsole::presentSizeMessage() {
   erase();
-  std::string message = "visor needs a window of at least " + std::to_string(neededColumns) +
-                        " columns and " + std::to_string(neededRows) + " rows; this one has " +
+  std::string message = "visor needs a window of at least " + std::to_string(formSize_.columns) +
+                        " columns and " + std::to_string(formSize_.rows) + " rows; this one has " +
                         std::to_string(COLS) + " columns and " + std::to_string(LINES) +
                         " rows. Please enlarge the window.";
   int row = 0;
@@ -142,9 +121,8 @@ void TerminalConsole::presentSizeMessage() {
   showedSizeMessage_ = true;
 }
 
-void TerminalConsole::present() {
+void TerminalConsole::presentRows(ScreenBuffer& screen) {
   if (!active_ || handedBack_) return;
-  lastPresentMs_ = monotonicMs();
   if (tooSmall()) {
     presentSizeMessage();
     return;
@@ -152,23 +130,23 @@ void TerminalConsole::present() {
   if (showedSizeMessage_) {
     showedSizeMessage_ = false;
     erase();
-    markAllDirty(screen_);
+    markAllDirty(screen);
   }
-  if (!screen_.dirty) return;
+  if (!screen.dirty) return;
   int columns = std::min(COLS, ScreenBuffer::width);
   int rows = std::min(LINES, ScreenBuffer::height);
   for (int row = 0; row < rows; ++row) {
-    if (!rowNeedsRedraw(screen_, row)) continue;
+    if (!rowNeedsRedraw(screen, row)) continue;
     for (int column = 0; column < columns; ++column) {
-      const Cell& cell = screen_.at(column, row);
-      chtype shown = glyphCharacter(glyphForCell(screen_, column, row), cell.character);
+      const Cell& cell = screen.at(column, row);
+      chtype shown = glyphCharacter(glyphForCell(screen, column, row), cell.character);
       if ((cell.attribute & attribute::colourMask) == attribute::darkYellow && has_colors())
         shown |= COLOR_PAIR(yellowPair);
       mvaddch(row, column, shown);
     }
   }
-  std::fill_n(screen_.dirtyRows.begin(), rows, false);
-  screen_.dirty = false;
+  std::fill_n(screen.dirtyRows.begin(), rows, false);
+  screen.dirty = false;
   refresh();
 }
 
@@ -203,9 +181,9 @@ void TerminalConsole::handBack() {
 // terminal until it is in the foreground again. A continue is the usual
 // sign; the clock covers a shell that hands the terminal over without one.
 void TerminalConsole::retakeWhenOurs() {
-  long long now = monotonicMs();
-  if (!takeContinueNotice() && now - lastOwnerCheckMs_ < 100) return;
-  lastOwnerCheckMs_ = now;
+  const auto now = std::chrono::steady_clock::now();
+  if (!takeContinueNotice() && now - lastOwnerCheck_ < std::chrono::milliseconds(100)) return;
+  lastOwnerCheck_ = now;
   if (!inForeground(1)) return;
   handedBack_ = false;
   // Given back without endwin (see handBack): curses still thinks it owns
@@ -213,7 +191,7 @@ void TerminalConsole::retakeWhenOurs() {
   if (!isendwin()) endwin();
   takeResizeNotice();
   redrawAll();
-  curs_set(screen_.cursorVisible ? 1 : 0);
+  curs_set(screen().cursorVisible ? 1 : 0);
 }
 
 void TerminalConsole::redrawAll() {
@@ -222,7 +200,7 @@ void TerminalConsole::redrawAll() {
     resizeterm(size.ws_row, size.ws_col);
   clearok(curscr, TRUE);
   erase();
-  markAllDirty(screen_);
+  markAllDirty(screen());
   present();
 }
 
@@ -232,22 +210,18 @@ int TerminalConsole::stopRequest() {
   return signal == 0 ? 0 : 128 + signal;
 }
 
-bool TerminalConsole::fetchKey(int timeoutMs) {
+// Keys from a pipe wait while the form cannot be seen.
+bool TerminalConsole::formVisible() {
+  handleSignals();
+  return !handedBack_ && !tooSmall();
+}
+
+void TerminalConsole::pollKey(KeySource& keys, int timeoutMs) {
   handleSignals();
   // Keys typed while the terminal is the shell's are not for the form.
   if (handedBack_) {
     napms(timeoutMs);
-    return false;
-  }
-  if (pipedKeys_) {
-    if (tooSmall()) {
-      napms(timeoutMs);
-      return false;
-    }
-    std::uint16_t code = 0;
-    if (pipedKeys_->poll(code, timeoutMs) != ByteKeys::Poll::Key) return false;
-    keys_.pushKey(code);
-    return true;
+    return;
   }
   timeout(timeoutMs);
   int key = getch();
@@ -255,56 +229,16 @@ bool TerminalConsole::fetchKey(int timeoutMs) {
     // A terminal that hung up fails every read at once; with SIGHUP ignored
     // nothing else ends the wait.
     pollfd input{0, 0, 0};
-    if (::poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) hungUp_ = true;
-    return false;
+    if (::poll(&input, 1, 0) > 0 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) keys.endInput();
+    return;
   }
-  if (key == KEY_RESIZE) return false;
   // Keys typed at the size message would land in a form nobody can see.
-  if (tooSmall()) return false;
-  keys_.pushKey(virtualKeyFromCurses(key));
-  return true;
+  if (key == KEY_RESIZE || tooSmall()) return;
+  keys.pushKey(virtualKeyFromCurses(key));
 }
 
-bool TerminalConsole::pendingInputCount(std::uint32_t& count) {
-  present();
-  if (keys_.records.empty()) fetchKey(50);
-  count = static_cast<std::uint32_t>(keys_.records.size());
-  return true;
-}
-
-bool TerminalConsole::readInput(InputRecord* records, std::uint32_t capacity, std::uint32_t& read) {
-  present();
-  while (keys_.records.empty()) {
-    if (inputEnded() || stopRequest() != 0) {
-      read = 0;
-      return false;
-    }
-    fetchKey(50);
-  }
-  return keys_.takeOne(records, capacity, read);
-}
-
-void TerminalConsole::flushInput() {
-  keys_.records.clear();
-  if (active_ && !handedBack_ && !pipedKeys_) flushinp();
-}
-
-void TerminalConsole::waitForKey() {
-  InputRecord record;
-  std::uint32_t read = 0;
-  while (readInput(&record, 1, read) && !record.keyDown) {
-  }
-}
-
-void TerminalConsole::sleep(std::uint32_t milliseconds) {
-  present();
-  long long end = monotonicMs() + milliseconds;
-  for (long long left = milliseconds; left > 0 && stopRequest() == 0; left = end - monotonicMs())
-    napms(static_cast<int>(std::min(left, 50LL)));
-}
-
-bool TerminalConsole::inputEnded() {
-  return keys_.records.empty() && (hungUp_ || (pipedKeys_ && pipedKeys_->ended()));
+void TerminalConsole::flushKeys() {
+  if (active_ && !handedBack_) flushinp();
 }
 
 void TerminalConsole::showLine(std::string_view text, LineUse use) {

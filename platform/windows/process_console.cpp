@@ -18,10 +18,10 @@ bool standardOutputPresent() {
 
 }  // namespace
 
-Console& processConsole() {
+Console& processConsole(ConsoleSize formSize) {
   installConsoleControlHandler();
-  static std::unique_ptr<Console> console = [] () -> std::unique_ptr<Console> {
-    if (auto windowsConsole = Win32Console::open()) return windowsConsole;
+  static std::unique_ptr<Console> console = [formSize]() -> std::unique_ptr<Console> {
+    if (auto windowsConsole = Win32Console::open(formSize)) return windowsConsole;
     return std::make_unique<PlainConsole>(standardInputReader(), pendingConsoleStop, standardOutputPresent);
   }();
   return *console;

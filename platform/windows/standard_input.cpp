@@ -5,7 +5,7 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/console/byte_reader.h"
+#include "platform/console/key_source.h"
 #include "platform/thread.h"
 
 namespace visor {

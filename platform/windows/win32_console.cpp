@@ -17,11 +17,6 @@ namespace visor {
 
 namespace {
 
-// The frame spans columns 1 to 118 and rows up to 21.
-constexpr SHORT neededColumns = 119;
-constexpr SHORT neededRows = 22;
-constexpr ULONGLONG presentIntervalMs = 16;
-constexpr DWORD waitSliceMs = 50;
 
 // What a crash puts back before the process dies; filled before it is armed.
 struct CrashRestore {
@@ -61,12 +56,12 @@ int rowsInUse(const ScreenBuffer& screen) {
 
 // The form must show whole: the buffer grows, and so does the window
 // where the screen has room, before the window's border is locked.
-void fitToForm(HANDLE output) {
+void fitToForm(HANDLE output, ConsoleSize formSize) {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!GetConsoleScreenBufferInfo(output, &info)) return;
   const ConsoleRect window{info.srWindow.Left, info.srWindow.Top, info.srWindow.Right, info.srWindow.Bottom};
   const COORD largest = GetLargestConsoleWindowSize(output);
-  const ConsoleFit fit = fitConsoleTo(ConsoleSize{neededColumns, neededRows}, ConsoleSize{info.dwSize.X, info.dwSize.Y},
+  const ConsoleFit fit = fitConsoleTo(formSize, ConsoleSize{info.dwSize.X, info.dwSize.Y},
                                       window, ConsoleSize{largest.X, largest.Y});
   // The buffer first: a window never reaches past it.
   if (fit.buffer != ConsoleSize{info.dwSize.X, info.dwSize.Y})
@@ -86,12 +81,15 @@ InputRecord translate(const INPUT_RECORD& record) {
 
 }  // namespace
 
-std::unique_ptr<Win32Console> Win32Console::open() {
+std::unique_ptr<Win32Console> Win32Console::open(ConsoleSize formSize) {
   HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD outputMode = 0;
   if (output == nullptr || output == INVALID_HANDLE_VALUE || !GetConsoleMode(output, &outputMode))
     return nullptr;
-  std::unique_ptr<Win32Console> console(new Win32Console());
+  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  DWORD inputMode = 0;
+  const bool consoleInput = input != nullptr && input != INVALID_HANDLE_VALUE && GetConsoleMode(input, &inputMode);
+  std::unique_ptr<Win32Console> console(new Win32Console(consoleInput ? nullptr : standardInputReader()));
   console->output_ = output;
 
   CONSOLE_CURSOR_INFO cursor{};
@@ -100,19 +98,15 @@ std::unique_ptr<Win32Console> Win32Console::open() {
     console->originalCursorVisible_ = cursor.bVisible != 0;
   }
 
-  HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
-  DWORD inputMode = 0;
-  if (input != nullptr && input != INVALID_HANDLE_VALUE && GetConsoleMode(input, &inputMode)) {
+  if (consoleInput) {
     console->input_ = input;
     console->originalInputMode_ = inputMode;
     // Processed input sends Ctrl+C and Ctrl+Break to the control handler.
     if ((inputMode & ENABLE_PROCESSED_INPUT) == 0 && SetConsoleMode(input, inputMode | ENABLE_PROCESSED_INPUT))
       console->inputModeChanged_ = true;
-  } else {
-    console->pipedKeys_ = std::make_unique<PipedKeys>(standardInputReader(), pendingConsoleStop);
   }
 
-  fitToForm(output);
+  fitToForm(output, formSize);
 
   crashRestore.output = output;
   crashRestore.input = input;
@@ -124,7 +118,6 @@ std::unique_ptr<Win32Console> Win32Console::open() {
   std::signal(SIGABRT, restoreOnAbort);
 
   console->active_ = true;
-  visor::clearScreen(console->screen_);
   return console;
 }
 
@@ -144,8 +137,7 @@ void Win32Console::lockWindowStyle(std::uint32_t clearedBits) {
   SetWindowLongA(window, GWL_STYLE, style & ~static_cast<LONG>(clearedBits));
 }
 
-void Win32Console::clearScreen() {
-  visor::clearScreen(screen_);
+void Win32Console::clearDisplay() {
   // The whole buffer, as "cls" clears it, and its top row in view, where
   // the form is drawn.
   CONSOLE_SCREEN_BUFFER_INFO info{};
@@ -161,26 +153,19 @@ void Win32Console::clearScreen() {
   SetConsoleCursorPosition(output_, COORD{0, 0});
 }
 
-void Win32Console::setCursorVisible(bool visible) {
-  screen_.cursorVisible = visible;
+void Win32Console::showCursor(bool visible) {
   CONSOLE_CURSOR_INFO cursor{1, visible ? TRUE : FALSE};
   SetConsoleCursorInfo(output_, &cursor);
 }
 
-void Win32Console::write(const char* text, std::uint32_t count) {
-  writeAtCursor(screen_, text, count);
-  if (GetTickCount64() - lastPresentMs_ >= presentIntervalMs) present();
-}
-
-void Win32Console::present() {
-  lastPresentMs_ = GetTickCount64();
-  if (!active_ || !screen_.dirty) return;
-  screen_.dirty = false;
+void Win32Console::presentRows(ScreenBuffer& screen) {
+  if (!active_ || !screen.dirty) return;
+  screen.dirty = false;
   int first = -1;
   int last = -1;
   for (int row = 0; row < ScreenBuffer::height; ++row) {
-    if (!screen_.dirtyRows[static_cast<std::size_t>(row)]) continue;
-    screen_.dirtyRows[static_cast<std::size_t>(row)] = false;
+    if (!screen.dirtyRows[static_cast<std::size_t>(row)]) continue;
+    screen.dirtyRows[static_cast<std::size_t>(row)] = false;
     if (first < 0) first = row;
     last = row;
   }
@@ -189,7 +174,7 @@ void Win32Console::present() {
   std::size_t index = 0;
   for (int row = first; row <= last; ++row) {
     for (int column = 0; column < ScreenBuffer::width; ++column, ++index) {
-      Win32CharInfo shown = charInfoForCell(screen_.at(column, row));
+      Win32CharInfo shown = charInfoForCell(screen.at(column, row));
       cells[index].Char.AsciiChar = shown.asciiChar;
       cells[index].Attributes = shown.attributes;
     }
@@ -199,73 +184,28 @@ void Win32Console::present() {
   WriteConsoleOutputA(output_, cells.data(), size, COORD{0, 0}, &region);
 }
 
-bool Win32Console::pendingInputCount(std::uint32_t& count) {
-  present();
-  if (pipedKeys_) {
-    count = pipedKeys_->pendingCount();
-    return true;
-  }
+// One record at a time, as every console hands them over.
+void Win32Console::pollKey(KeySource& keys, int timeoutMs) {
+  // A console whose input cannot be asked gives no record any more.
   DWORD events = 0;
-  if (!GetNumberOfConsoleInputEvents(input_, &events)) return false;
-  if (events == 0) {
-    // The caller polls: wait here for input rather than spin.
-    WaitForSingleObject(input_, waitSliceMs);
-    if (!GetNumberOfConsoleInputEvents(input_, &events)) return false;
-  }
-  count = events;
-  return true;
-}
-
-bool Win32Console::readInput(InputRecord* records, std::uint32_t capacity, std::uint32_t& read) {
-  present();
-  read = 0;
-  if (pipedKeys_) return pipedKeys_->read(records, capacity, read);
-  if (capacity == 0) return false;
-  for (;;) {
-    if (stopRequest() != 0) return false;
-    DWORD events = 0;
-    if (!GetNumberOfConsoleInputEvents(input_, &events)) return false;
-    if (events > 0) {
-      // One record per read, as every backend hands them over: a batch
-      // would lose all but its first key.
-      INPUT_RECORD record{};
-      DWORD got = 0;
-      if (!ReadConsoleInputA(input_, &record, 1, &got)) return false;
-      if (got == 1) {
-        records[0] = translate(record);
-        read = 1;
-        return true;
-      }
-    }
-    WaitForSingleObject(input_, waitSliceMs);
-  }
-}
-
-void Win32Console::flushInput() {
-  if (pipedKeys_)
-    pipedKeys_->flush();
-  else
-    FlushConsoleInputBuffer(input_);
-}
-
-void Win32Console::waitForKey() {
-  present();
-  if (pipedKeys_) {
-    pipedKeys_->waitForKeyPress();
+  if (!GetNumberOfConsoleInputEvents(input_, &events)) {
+    keys.endInput();
     return;
   }
-  InputRecord record;
-  std::uint32_t read = 0;
-  while (readInput(&record, 1, read) && !(record.eventType == keyEventType && record.keyDown)) {
+  if (events == 0) {
+    WaitForSingleObject(input_, static_cast<DWORD>(timeoutMs));
+    if (!GetNumberOfConsoleInputEvents(input_, &events) || events == 0) return;
   }
+  INPUT_RECORD record{};
+  DWORD got = 0;
+  if (!ReadConsoleInputA(input_, &record, 1, &got)) {
+    keys.endInput();
+    return;
+  }
+  if (got == 1) keys.pushRecord(translate(record));
 }
 
-void Win32Console::sleep(std::uint32_t milliseconds) {
-  present();
-  ULONGLONG end = GetTickCount64() + milliseconds;
-  for (ULONGLONG now = GetTickCount64(); now < end && stopRequest() == 0; now = GetTickCount64())
-    Sleep(static_cast<DWORD>(std::min<ULONGLONG>(end - now, waitSliceMs)));
-}
+void Win32Console::flushKeys() { FlushConsoleInputBuffer(input_); }
 
 int Win32Console::stopRequest() { return pendingConsoleStop(); }
 
@@ -279,7 +219,7 @@ void Win32Console::restore() {
   if (inputModeChanged_) SetConsoleMode(input_, originalInputMode_);
   // What comes after the run, a failure message or the shell's prompt,
   // goes below the form rather than over it.
-  SHORT below = static_cast<SHORT>(rowsInUse(screen_));
+  SHORT below = static_cast<SHORT>(rowsInUse(screen()));
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (GetConsoleScreenBufferInfo(output_, &info)) below = std::min(below, static_cast<SHORT>(info.dwSize.Y - 1));
   SetConsoleCursorPosition(output_, COORD{0, below});

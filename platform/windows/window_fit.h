@@ -2,15 +2,13 @@
 
 #include <cstdint>
 
+#include "platform/console.h"
+
 namespace visor {
 
-// A COORD used as a size, and a SMALL_RECT (both corners inclusive),
-// without windows.h so that the rule is tested on every platform.
-struct ConsoleSize {
-  std::int16_t columns = 0;
-  std::int16_t rows = 0;
-  friend bool operator==(ConsoleSize, ConsoleSize) = default;
-};
+// A SMALL_RECT (both corners inclusive), and a COORD used as a size as a
+// ConsoleSize, without windows.h so that the rule is tested on every
+// platform.
 struct ConsoleRect {
   std::int16_t left = 0;
   std::int16_t top = 0;

@@ -1,6 +1,6 @@
 // Bytes of standard input against the keys they stand for: every byte one
 // key, "\r", "\n" and "\r\n" one Enter each. The first two bytes of an
-// input are no keys: they pick the reads that time out, which the decoder
+// input are no keys: they pick the reads that time out, which the key source
 // must carry its state across, and the keys after which the pending input
 // is flushed, which may drop the rest of that key but never a key behind it.
 
@@ -11,9 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/console/byte_reader.h"
 #include "platform/console/key_codes.h"
-#include "platform/console/piped_keys.h"
+#include "platform/console/key_source.h"
 
 namespace {
 
@@ -51,8 +50,6 @@ class FuzzBytes final : public ByteReader {
   bool timedOut_ = false;
 };
 
-int noStop() { return 0; }
-
 // The keys the bytes promise, with Enter checked apart from the table.
 std::vector<std::uint16_t> promisedKeys(const std::uint8_t* bytes, std::size_t size) {
   std::vector<std::uint16_t> keys;
@@ -75,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   auto reader = std::make_unique<FuzzBytes>(bytes, count, timeouts);
   const FuzzBytes& source = *reader;
-  PipedKeys keys(std::move(reader), noStop);
+  KeySource keys(std::move(reader), [] { return 0; });
   std::vector<std::uint16_t> pressed;
   InputRecord record;
   std::uint32_t read = 0;

@@ -13,7 +13,7 @@
 
 #include "frontend/driver.h"
 #include "frontend/layout.h"
-#include "platform/console/byte_key_decoder.h"
+#include "platform/console/key_source.h"
 #include "platform/console/memory_console.h"
 #include "support/entry_oracle.h"
 #include "support/memory_file_system.h"
@@ -51,7 +51,7 @@ void requireAccepted(const char (&text)[16], EntryKind kind) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   MemoryConsole console;
-  ByteKeyDecoder decoder;
+  bool afterCarriageReturn = false;
   bool interrupted = false;
   for (std::size_t i = 0; i < size; ++i) {
     if (data[i] == timePasses) {
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (data[i] == interruption) {
       console.queueStop(interruptedExitCode);
       interrupted = true;
-    } else if (auto key = decodeByteKey(decoder, data[i])) {
+    } else if (auto key = keyOfByte(data[i], afterCarriageReturn)) {
       console.queueRecords({InputRecord{keyEventType, true, *key}});
       console.queueRecords({InputRecord{keyEventType, false, *key}});
     }
