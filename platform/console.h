@@ -45,16 +45,31 @@ enum class LineUse {
   Kept,       // stays in the user's terminal after the run
 };
 
-// The console operations the front end needs, in the shape of the Windows
-// console API. Backends: in memory (tests), a terminal, the Win32 console,
-// and plain lines for output that is not a screen.
+// The console calls the front end makes. They mirror, on purpose, the
+// Windows console calls the form was made with: one call here is one call
+// there, and positions, cell attributes, virtual-key codes and input
+// records keep their Windows values, so that the Windows console is a thin
+// translation and every other console shows what a Windows console would.
+//
+// The consoles: Win32Console (windows/), the Windows console itself;
+// TerminalConsole (linux/), a terminal through curses; PlainConsole, for
+// output that is not a screen; MemoryConsole, for tests (both console/).
+// Where a call does nothing:
+//   setTitle          a terminal without a status line; plain lines
+//   setCodePages      a terminal, whose encoding is the user's; plain lines
+//   lockWindowStyle   a terminal; plain lines
+//   the screen calls  (clearScreen to write) plain lines
+//   sleep             plain lines, where nobody watches a pause
+//   showLine          the Windows console, whose screen stays after the
+//                     run; a terminal prints its kept lines once restored
+//   restore           plain lines
 class Console {
  public:
   virtual ~Console() = default;
   virtual void setTitle(std::string_view title) = 0;
   virtual void setCodePages(unsigned input, unsigned output) = 0;
   // Clears window style bits so the window can be neither resized nor
-  // maximised; a terminal has no such thing.
+  // maximised.
   virtual void lockWindowStyle(std::uint32_t clearedBits) = 0;
   // False when there is no console output to be had at all.
   virtual bool outputAvailable() = 0;
@@ -67,9 +82,7 @@ class Console {
   // May wait briefly when nothing is pending, so that polling does not spin.
   virtual bool pendingInputCount(std::uint32_t& count) = 0;
   // Waits until at least one record is available; false when none can come.
-  // The real backends hand over one record per read, the Windows console's
-  // too: the entry field acts on the first record of a read only, and keys
-  // typed faster than it reads must not be dropped with the rest of a batch.
+  // Every console but the one in memory hands over one record per read.
   virtual bool readInput(InputRecord* records, std::uint32_t capacity, std::uint32_t& read) = 0;
   virtual void flushInput() = 0;
   virtual void waitForKey() = 0;
