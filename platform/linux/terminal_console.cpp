@@ -31,6 +31,14 @@ std::string terminfoString(const char* name) {
   return value;
 }
 
+// Only printable ASCII reaches the terminal as it is; the tool writes
+// nothing else, and a stray control byte must not move the cursor or end
+// an escape sequence.
+char printable(char character) {
+  auto byte = static_cast<unsigned char>(character);
+  return byte >= 0x20 && byte < 0x7F ? character : '?';
+}
+
 chtype glyphCharacter(Glyph glyph, char character) {
   switch (glyph) {
     case Glyph::Horizontal: return ACS_HLINE;
@@ -41,24 +49,31 @@ chtype glyphCharacter(Glyph glyph, char character) {
     case Glyph::LowerRight: return ACS_LRCORNER;
     case Glyph::Character: break;
   }
-  auto byte = static_cast<unsigned char>(character);
-  // Only printable ASCII reaches the terminal as it is; the tool writes
-  // nothing else, and a stray control byte must not move the cursor.
-  return byte >= 0x20 && byte < 0x7F ? byte : '?';
+  return static_cast<unsigned char>(printable(character));
 }
 
 }  // namespace
 
 std::unique_ptr<TerminalConsole> TerminalConsole::open(ConsoleSize formSize) {
   const char* term = std::getenv("TERM");
-  if (!isatty(1) || term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) return nullptr;
+  const bool named = term != nullptr && *term != '\0';
+  if (!isatty(1) || (named && std::strcmp(term, "dumb") == 0)) return nullptr;
   termios startModes{};
   if (tcgetattr(1, &startModes) != 0) return nullptr;
 
   std::setlocale(LC_CTYPE, "");  // line-drawing characters in a UTF-8 terminal
   // newterm, unlike initscr, reports a terminal it cannot drive instead of
   // ending the process.
-  ::screen* curses = newterm(nullptr, stdout, stdin);
+  ::screen* curses = named ? newterm(nullptr, stdout, stdin) : nullptr;
+  if (curses == nullptr) {
+    // A real terminal whose type is not known here (none is named, or one
+    // without an entry, as after a login from a newer terminal) can still
+    // be driven as a basic ANSI terminal, as nearly every one is. That
+    // entry's line drawing is the PC's own character set; in a UTF-8 locale
+    // the lines are drawn as Unicode instead.
+    setenv("NCURSES_NO_UTF8_ACS", "1", 0);
+    curses = newterm("ansi", stdout, stdin);
+  }
   if (curses == nullptr) return nullptr;
   std::unique_ptr<TerminalConsole> console(new TerminalConsole(formSize, isatty(0) ? nullptr : standardInputReader()));
   console->curses_ = curses;
@@ -92,6 +107,19 @@ std::unique_ptr<TerminalConsole> TerminalConsole::open(ConsoleSize formSize) {
 }
 
 TerminalConsole::~TerminalConsole() { restore(); }
+
+// A terminal with a status line shows the title there, as the Windows
+// console shows it in its title bar; as there, it stays after the run.
+void TerminalConsole::setTitle(std::string_view title) {
+  if (!active_ || handedBack_ || tigetflag(const_cast<char*>("hs")) <= 0) return;
+  std::string start = terminfoString("tsl");
+  std::string end = terminfoString("fsl");
+  if (start.empty() || end.empty()) return;
+  std::string bytes = tiparm(start.c_str(), 0);
+  for (char character : title) bytes += printable(character);
+  putp((bytes + end).c_str());
+  std::fflush(stdout);
+}
 
 bool TerminalConsole::tooSmall() const { return COLS < formSize_.columns || LINES < formSize_.rows; }
 

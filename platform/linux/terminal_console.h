@@ -20,7 +20,7 @@ class TerminalConsole final : public ConsoleCore {
   static std::unique_ptr<TerminalConsole> open(ConsoleSize formSize);
   ~TerminalConsole();
 
-  void setTitle(std::string_view) override {}
+  void setTitle(std::string_view title) override;
   void setCodePages(unsigned, unsigned) override {}
   void lockWindowStyle(std::uint32_t) override {}
   bool outputAvailable() override { return true; }

@@ -19,6 +19,9 @@ line() { sed -n "$(($1 + 1))p" <<<"$screen"; }
 [[ "$(line 11)" == " │  3d object:        visor "* ]] || fail "object label"
 [[ "$(line 14)" == " │  Progress:         | "* ]] || fail "progress label"
 grep -qF "Enter heating temperature" <<<"$screen" && fail "the second prompt comes only after the first entry"
+# This terminal has a status line, which shows the title.
+title() { tmux -S "$TMUX_SOCKET" display-message -p -t t '#{pane_title}'; }
+[ "$(title)" = "Quillbrookworx | Magis" ] || fail "title: $(title)"
 # Grey and dark yellow on black, as in a Windows console: none of the
 # terminal's own colours (39, 49, a reset) and no bold, the banner yellow.
 coloured=$(tmux -S "$TMUX_SOCKET" capture-pane -e -p -t t)
@@ -49,5 +52,6 @@ tmux_wait_for "exit=0"
 [ "$(tmux -S "$TMUX_SOCKET" display-message -p -t t '#{alternate_on}')" = 0 ] || fail "still on the alternate screen"
 [ "$(tmux -S "$TMUX_SOCKET" display-message -p -t t '#{cursor_flag}')" = 1 ] || fail "cursor hidden"
 tmux_screen | grep -qx "Created file:     dagoma0.g (in current directory)" || fail "closing message kept"
+[ "$(title)" = "Quillbrookworx | Magis" ] || fail "title not kept, as a Windows console keeps it"
 ls -A "$work" | grep -q '^\.dagoma0' && fail "temporary file left"
 echo ok

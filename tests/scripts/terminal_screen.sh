@@ -154,10 +154,36 @@ tmux_wait_for "exit=1" 180
 cmp -s "$work/modes.before" "$work/modes.after" || fail "piped keys: terminal modes changed"
 [ -z "$(ls -A "$run")" ] || fail "piped keys: files left"
 
-# Terminals that cannot be driven: no TERM, an unknown one, "dumb". The
-# terminal's own echo shows the keys; the tool prints plain lines. The pane
-# waits for a first Enter so that its output is recorded from the start.
-for term in "env -u TERM" "env TERM=visor-unknown" "env TERM=dumb"; do
+# A real terminal whose type is not known here, or not named at all, is
+# driven as a basic ANSI terminal: the form is drawn, its lines as Unicode
+# in a UTF-8 locale, and it takes keys. That type has no status line, so
+# the pane's title stays as it was.
+for term in "env -u TERM" "env TERM=visor-unknown"; do
+  tmux_stop
+  rm -rf "$run"
+  mkdir "$run"
+  tmux_start "$work" 130 30 \
+    "cd run && stty -g > ../modes.before && $term $visor; code=\$?; stty -g > ../modes.after; (exit \$code)"
+  tmux_wait_for "$calibration_prompt" 180
+  screen="$(tmux_screen)"
+  [ "$(row "$screen" 9)" = " ┌$(printf '─%.0s' $(seq 116))┐" ] || fail "$term: top of the frame"
+  [ "$(row "$screen" 16)" = "$(form_row "$calibration_prompt")" ] || fail "$term: first prompt"
+  [ "$(row "$screen" 21)" = " └$(printf '─%.0s' $(seq 116))┘" ] || fail "$term: bottom of the frame"
+  [ "$(tmux -S "$TMUX_SOCKET" display-message -p -t t '#{pane_title}')" != "Quillbrookworx | Magis" ] || fail "$term: title set"
+  tmux_keys 0.3 Enter
+  tmux_wait_for "$temperature_prompt" 180
+  tmux_keys 999 Enter
+  tmux_wait_for "$rejection" 180
+  tmux_keys C-c
+  tmux_wait_for "exit=130" 60
+  cmp -s "$work/modes.before" "$work/modes.after" || fail "$term: terminal modes changed"
+  [ -z "$(ls -A "$run")" ] || fail "$term: files left"
+done
+
+# A terminal that says it cannot be driven, "dumb": the terminal's own echo
+# shows the keys; the tool prints plain lines. The pane waits for a first
+# Enter so that its output is recorded from the start.
+for term in "env TERM=dumb"; do
   tmux_stop
   rm -rf "$run"
   mkdir "$run"
