@@ -10,7 +10,7 @@
 #include "entry_texts.h"
 #include "program_run.h"
 
-namespace visor::inspect {
+namespace visor::preflight {
 
 namespace {
 
@@ -132,4 +132,4 @@ std::optional<std::string> calibrationText(const UserSettings& settings, float v
   return std::nullopt;
 }
 
-}  // namespace visor::inspect
+}  // namespace visor::preflight

@@ -8,7 +8,7 @@
 #include "common/user_settings.h"
 #include "output_comparison.h"
 
-namespace visor::inspect {
+namespace visor::preflight {
 
 struct CalibrationFit {
   float value = 0.0f;
@@ -36,4 +36,4 @@ CalibrationFit fitCalibration(const UserSettings& settings, std::span<const Heig
 std::optional<std::string> calibrationText(const UserSettings& settings, float value,
                                            std::span<const HeightLine> heights);
 
-}  // namespace visor::inspect
+}  // namespace visor::preflight

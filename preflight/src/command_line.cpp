@@ -8,7 +8,7 @@
 #include "frontend/entry_kind.h"
 #include "entry_texts.h"
 
-namespace visor::inspect {
+namespace visor::preflight {
 
 const std::string_view kUsage =
     "usage: visor-inspect [OPTIONS] FILE.g   (FILE \"-\" reads standard input)\n"
@@ -133,4 +133,4 @@ std::string parseArguments(const std::vector<std::string_view>& arguments, Argum
   return {};
 }
 
-}  // namespace visor::inspect
+}  // namespace visor::preflight

@@ -7,7 +7,7 @@
 #include "file_scan.h"
 #include "report_text.h"
 
-namespace visor::inspect {
+namespace visor::preflight {
 
 struct Arguments {
   std::string input;
@@ -24,4 +24,4 @@ std::string parseArguments(const std::vector<std::string_view>& arguments, Argum
 
 extern const std::string_view kUsage;
 
-}  // namespace visor::inspect
+}  // namespace visor::preflight

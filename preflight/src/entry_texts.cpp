@@ -5,7 +5,7 @@
 
 #include "frontend/entry_field.h"
 
-namespace visor::inspect {
+namespace visor::preflight {
 
 bool isAcceptedEntry(std::string_view text, EntryKind kind) {
   const std::string_view allowed = kind == EntryKind::Calibration ? "0123456789-." : "0123456789";
@@ -21,4 +21,4 @@ void setEntry(char (&buffer)[16], std::string_view text) {
   buffer[length] = '\0';
 }
 
-}  // namespace visor::inspect
+}  // namespace visor::preflight

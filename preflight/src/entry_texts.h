@@ -4,7 +4,7 @@
 
 #include "frontend/entry_kind.h"
 
-namespace visor::inspect {
+namespace visor::preflight {
 
 // A text the entry field could have accepted: at most nine characters,
 // digits (and for the calibrating point "-" and "."), passing the field's
@@ -14,4 +14,4 @@ bool isAcceptedEntry(std::string_view text, EntryKind kind);
 // Puts `text` into one of UserSettings' buffers, NUL-terminated, cut to fit.
 void setEntry(char (&buffer)[16], std::string_view text);
 
-}  // namespace visor::inspect
+}  // namespace visor::preflight

@@ -11,11 +11,11 @@
 #include "program_run.h"
 #include "tool_start.h"
 
-namespace visor::inspect {
+namespace visor::preflight {
 
 namespace {
 
-// Closes the file however the inspection leaves.
+// Closes the file however the scan leaves.
 struct OpenInput {
   InputFile file;
   ~OpenInput() { closeInput(file); }
@@ -26,11 +26,11 @@ bool isControlByte(char c) {
   return (byte < 0x20 && c != '\t' && c != '\r' && c != '\f' && c != '\v') || byte == 0x7f;
 }
 
-// The file's lines one at a time, each inspected as it passes. Stops at
+// The file's lines one at a time, each scanned as it passes. Stops at
 // bytes that are not text and past the limits of any file of this kind.
-class InspectedLines {
+class ScannedLines {
  public:
-  InspectedLines(LineReader& reader, InspectionState& state, std::uint64_t maxLines)
+  ScannedLines(LineReader& reader, LineScan& state, std::uint64_t maxLines)
       : reader_(reader), state_(state), maxLines_(maxLines) {}
 
   bool next(std::string_view& line, bool& terminated) {
@@ -71,14 +71,14 @@ class InspectedLines {
   }
 
   LineReader& reader_;
-  InspectionState& state_;
+  LineScan& state_;
   std::uint64_t maxLines_;
   bool stopped_ = false;
 };
 
 // Verifies while the lines pass: the first few are read ahead to tell
 // whether the file is visor's and for which entries.
-Verification scanAndVerify(InspectedLines& lines, const ScanRequest& request) {
+Verification scanAndVerify(ScannedLines& lines, const ScanRequest& request) {
   std::vector<std::string> firstLines;
   std::vector<bool> firstTerminated;
   std::string_view line;
@@ -133,8 +133,8 @@ Verification scanAndVerify(InspectedLines& lines, const ScanRequest& request) {
 
 }  // namespace
 
-FileInspection inspectFile(const std::string& path, const ScanRequest& request) {
-  FileInspection outcome;
+FileScan scanFile(const std::string& path, const ScanRequest& request) {
+  FileScan outcome;
   OpenInput input;
   if (const std::error_code error = openInput(path, input.file)) {
     outcome.error = error.message();
@@ -147,10 +147,10 @@ FileInspection inspectFile(const std::string& path, const ScanRequest& request) 
     onBlock = [&](std::uint64_t bytesRead) { request.progress(bytesRead, fileSize); };
   }
   LineReader reader(input.file, std::size_t{1} << 20, request.maxBytes, onBlock);
-  InspectionState state;
+  LineScan state;
   state.sink = request.sink;
   state.volume = request.volume;
-  InspectedLines lines(reader, state, request.maxLines);
+  ScannedLines lines(reader, state, request.maxLines);
   outcome.verification = scanAndVerify(lines, request);
   if (reader.readError()) {
     outcome.error = reader.readError().message();
@@ -158,9 +158,9 @@ FileInspection inspectFile(const std::string& path, const ScanRequest& request) 
   }
   state.result.lastLineUnterminated = reader.lastLineUnterminated();
   state.result.bytes = reader.bytesRead();
-  outcome.inspection = finishInspection(state);
+  outcome.findings = finishScan(state);
   outcome.readable = true;
   return outcome;
 }
 
-}  // namespace visor::inspect
+}  // namespace visor::preflight

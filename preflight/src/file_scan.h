@@ -10,12 +10,12 @@
 #include "printer_volume.h"
 #include "verification.h"
 
-namespace visor::inspect {
+namespace visor::preflight {
 
-struct FileInspection {
+struct FileScan {
   bool readable = false;
   std::string error;  // the system's reason when the file cannot be read
-  Inspection inspection;
+  Findings findings;
   Verification verification;
 };
 
@@ -46,8 +46,8 @@ struct ScanRequest {
 // The path "-" stands for standard input.
 inline constexpr const char* kStandardInput = "-";
 
-// Inspects the file at `path` in one streaming pass, comparing it with the
+// Scans the file at `path` in one streaming pass, comparing it with the
 // generator's lines as it goes.
-FileInspection inspectFile(const std::string& path, const ScanRequest& request = {});
+FileScan scanFile(const std::string& path, const ScanRequest& request = {});
 
-}  // namespace visor::inspect
+}  // namespace visor::preflight

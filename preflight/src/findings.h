@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace visor::inspect {
+namespace visor::preflight {
 
 // Lowest and highest value of one coordinate; empty until it is first set.
 struct ValueRange {
@@ -89,7 +89,7 @@ inline constexpr std::size_t kMaxMalformedKept = 10;
 
 // Everything one pass over a G-code file finds out. Lists are capped so
 // that a hostile file cannot make it grow; the counts next to them are not.
-struct Inspection {
+struct Findings {
   std::uint64_t lines = 0;
   std::uint64_t bytes = 0;
   bool lastLineUnterminated = false;
@@ -148,12 +148,12 @@ struct Inspection {
 // a file cut short, empty, not text, endless, with lines that do not read
 // or with moves outside the printer. Warnings do not count: the tool's own
 // file for a temperature above 255 carries an M106 above 255 by design.
-inline int exitStatusOf(const Inspection& inspection) {
-  return inspection.complete && inspection.malformedCount == 0 &&
-                 inspection.outside.count == 0 && inspection.stop == ReadingStop::none &&
-                 inspection.bytes > 0
+inline int exitStatusOf(const Findings& findings) {
+  return findings.complete && findings.malformedCount == 0 &&
+                 findings.outside.count == 0 && findings.stop == ReadingStop::none &&
+                 findings.bytes > 0
              ? 0
              : 1;
 }
 
-}  // namespace visor::inspect
+}  // namespace visor::preflight

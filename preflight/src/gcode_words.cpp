@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-namespace visor::inspect {
+namespace visor::preflight {
 
 namespace {
 
@@ -79,4 +79,4 @@ LineProblem readCommandLine(std::string_view line, CommandLine& out) {
   }
 }
 
-}  // namespace visor::inspect
+}  // namespace visor::preflight

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-namespace visor::inspect {
+namespace visor::preflight {
 
 // A letter with the number after it, e.g. "X-70.000"; "X" alone has no
 // value (G28 takes axis letters that way).
@@ -34,4 +34,4 @@ using LineProblem = const char*;
 // stored upper case. Returns the problem of a line that does not read.
 LineProblem readCommandLine(std::string_view line, CommandLine& out);
 
-}  // namespace visor::inspect
+}  // namespace visor::preflight

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace visor::inspect {
+namespace visor::preflight {
 
 Rgb rampColour(double t) {
   constexpr Rgb kLow{0.267, 0.005, 0.329};
@@ -37,4 +37,4 @@ std::optional<HeightScale::Squeeze> HeightScale::takeIn(double z) {
   return Squeeze{keep, (oldLow - low_) / span / (1.0 - keep)};
 }
 
-}  // namespace visor::inspect
+}  // namespace visor::preflight

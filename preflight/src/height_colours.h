@@ -4,7 +4,7 @@
 
 #include "findings.h"
 
-namespace visor::inspect {
+namespace visor::preflight {
 
 struct Rgb {
   double r, g, b;
@@ -44,4 +44,4 @@ class HeightScale {
   double high_ = 1.0;
 };
 
-}  // namespace visor::inspect
+}  // namespace visor::preflight

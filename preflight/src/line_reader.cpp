@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-namespace visor::inspect {
+namespace visor::preflight {
 
 LineReader::LineReader(InputFile& input, std::size_t bufferSize, std::uint64_t byteLimit,
                        BlockHook onBlock)
@@ -68,4 +68,4 @@ bool LineReader::next(std::string_view& line) {
   }
 }
 
-}  // namespace visor::inspect
+}  // namespace visor::preflight

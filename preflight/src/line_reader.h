@@ -8,7 +8,7 @@
 
 #include "platform/input_file.h"
 
-namespace visor::inspect {
+namespace visor::preflight {
 
 // Splits what an input file delivers into lines, reading large blocks
 // into one buffer that is reused, so a line costs no allocation. A line
@@ -54,4 +54,4 @@ class LineReader {
   std::error_code error_;
 };
 
-}  // namespace visor::inspect
+}  // namespace visor::preflight

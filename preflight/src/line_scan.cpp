@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-namespace visor::inspect {
+namespace visor::preflight {
 
 namespace {
 
@@ -18,15 +18,15 @@ int knownCommandIndex(CommandName name) {
   return -1;
 }
 
-void noteMalformed(InspectionState& state, const char* problem) {
-  Inspection& result = state.result;
+void noteMalformed(LineScan& state, const char* problem) {
+  Findings& result = state.result;
   if (result.malformed.size() < kMaxMalformedKept) {
     result.malformed.push_back({state.lineNumber, problem});
   }
   ++result.malformedCount;
 }
 
-void pushStep(InspectionState& state, ClosingStep step) {
+void pushStep(LineScan& state, ClosingStep step) {
   auto& steps = state.lastSteps;
   steps[0] = steps[1];
   steps[1] = steps[2];
@@ -35,8 +35,8 @@ void pushStep(InspectionState& state, ClosingStep step) {
   ++state.stepCount;
 }
 
-void tally(InspectionState& state, CommandName name, int knownIndex) {
-  Inspection& result = state.result;
+void tally(LineScan& state, CommandName name, int knownIndex) {
+  Findings& result = state.result;
   CommandTally* entry = nullptr;
   if (knownIndex >= 0) {
     auto& slot = state.knownCommandSlot[static_cast<std::size_t>(knownIndex)];
@@ -89,7 +89,7 @@ void recordSetting(std::vector<Setting>& kept, std::uint64_t& count, double valu
 }
 
 // Squared, so that the common case, inside, costs no square root.
-void checkPlace(InspectionState& state) {
+void checkPlace(LineScan& state) {
   if (!state.positionKnown[0] || !state.positionKnown[1]) return;
   const double x = state.position[0], y = state.position[1];
   const double radiusSquared = x * x + y * y;
@@ -108,12 +108,12 @@ void checkPlace(InspectionState& state) {
   if (place.distance > outside.farthest.distance) outside.farthest = place;
 }
 
-const char* move(InspectionState& state, const CommandLine& command) {
+const char* move(LineScan& state, const CommandLine& command) {
   if (const char* problem = checkWords(command, "EFXYZ")) return problem;
   const Word* feedWord = command.find('F');
   if (feedWord != nullptr && feedWord->value < 0.0) return "negative feed";
 
-  Inspection& result = state.result;
+  Findings& result = state.result;
   if (feedWord != nullptr) {
     if (feedWord->value == 0.0) result.zeroFeed.note(state.lineNumber);
     state.feed = feedWord->value;
@@ -176,10 +176,10 @@ const char* move(InspectionState& state, const CommandLine& command) {
   return nullptr;
 }
 
-const char* setPosition(InspectionState& state, const CommandLine& command) {
+const char* setPosition(LineScan& state, const CommandLine& command) {
   if (const char* problem = checkWords(command, "EXYZ")) return problem;
   if (command.wordCount == 0) return "G92 without a value";
-  Inspection& result = state.result;
+  Findings& result = state.result;
   if (const Word* extruderWord = command.find('E')) {
     result.filamentMm += state.stretchMaxE - state.stretchStartE;
     state.e = state.stretchStartE = state.stretchMaxE = extruderWord->value;
@@ -198,9 +198,9 @@ const char* setPosition(InspectionState& state, const CommandLine& command) {
 
 // Carries out a known command; returns the problem when its words are wrong,
 // before anything has changed.
-const char* perform(InspectionState& state, const CommandLine& command, int knownIndex,
+const char* perform(LineScan& state, const CommandLine& command, int knownIndex,
                     ClosingStep& step) {
-  Inspection& result = state.result;
+  Findings& result = state.result;
   switch (knownIndex) {
     case 0:  // G0
     case 1:  // G1
@@ -249,7 +249,7 @@ const char* perform(InspectionState& state, const CommandLine& command, int know
 
 }  // namespace
 
-void takeLine(InspectionState& state, std::string_view line, bool tooLong) {
+void takeLine(LineScan& state, std::string_view line, bool tooLong) {
   ++state.lineNumber;
   const char* problem = tooLong ? "line too long" : readCommandLine(line, state.command);
   if (problem == nullptr && state.command.letter == 0) return;  // blank or comment
@@ -268,8 +268,8 @@ void takeLine(InspectionState& state, std::string_view line, bool tooLong) {
   pushStep(state, step);
 }
 
-Inspection finishInspection(InspectionState& state) {
-  Inspection& result = state.result;
+Findings finishScan(LineScan& state) {
+  Findings& result = state.result;
   result.lines = state.lineNumber;
   result.filamentMm += state.stretchMaxE - state.stretchStartE;
   result.layers = state.layerHeights.size();
@@ -280,8 +280,8 @@ Inspection finishInspection(InspectionState& state) {
   return std::move(result);
 }
 
-Inspection inspectText(std::string_view text, MoveSink* sink) {
-  InspectionState state;
+Findings scanText(std::string_view text, MoveSink* sink) {
+  LineScan state;
   state.sink = sink;
   const std::size_t bytes = text.size();
   while (!text.empty()) {
@@ -294,9 +294,9 @@ Inspection inspectText(std::string_view text, MoveSink* sink) {
     takeLine(state, text.substr(0, end));
     text.remove_prefix(end + 1);
   }
-  Inspection result = finishInspection(state);
+  Findings result = finishScan(state);
   result.bytes = bytes;
   return result;
 }
 
-}  // namespace visor::inspect
+}  // namespace visor::preflight

@@ -10,15 +10,15 @@
 #include "move_sink.h"
 #include "printer_volume.h"
 
-namespace visor::inspect {
+namespace visor::preflight {
 
 // The closing sequence is checked on the last four lines with a command.
 enum class ClosingStep : std::uint8_t { other, fanOff, heaterOff, resetE, home };
 
-// The machine as the file has set it so far, plus the inspection being
+// The machine as the file has set it so far, plus the findings being
 // built. Start with a value-initialised state and feed it every line.
-struct InspectionState {
-  Inspection result;
+struct LineScan {
+  Findings result;
   MoveSink* sink = nullptr;
   PrinterVolume volume;
 
@@ -49,12 +49,12 @@ struct InspectionState {
 
 // Takes the next line, without its "\n". `tooLong` marks a line the reader
 // had to cut, which counts as malformed.
-void takeLine(InspectionState& state, std::string_view line, bool tooLong = false);
+void takeLine(LineScan& state, std::string_view line, bool tooLong = false);
 
 // Closes the last G92 stretch and the counts; the state is spent after it.
-Inspection finishInspection(InspectionState& state);
+Findings finishScan(LineScan& state);
 
-// The whole inspection of a text held in memory.
-Inspection inspectText(std::string_view text, MoveSink* sink = nullptr);
+// The findings of a whole text held in memory.
+Findings scanText(std::string_view text, MoveSink* sink = nullptr);
 
-}  // namespace visor::inspect
+}  // namespace visor::preflight

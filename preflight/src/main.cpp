@@ -21,7 +21,7 @@
 
 namespace {
 
-using namespace visor::inspect;
+using namespace visor::preflight;
 
 constexpr int kUsageOrUnreadable = 2;
 
@@ -68,13 +68,13 @@ int main(int argc, char** argv) {
   request.volume = arguments.report.volume;
   request.verify = arguments.verify;
   request.entries = arguments.entries;
-  FileInspection outcome;
+  FileScan outcome;
   {
     ProgressLine progress(visor::standardErrorIsTerminal());
     request.progress = [&progress](std::uint64_t done, std::uint64_t total) {
       progress.update(done, total);
     };
-    outcome = inspectFile(arguments.input, request);
+    outcome = scanFile(arguments.input, request);
   }
   const bool standardInput = arguments.input == kStandardInput;
   if (!outcome.readable) {
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
 
   const std::string shownName = standardInput ? "(standard input)" : arguments.input;
   std::string report =
-      formatReport(outcome.inspection, outcome.verification, shownName, arguments.report);
+      formatReport(outcome.findings, outcome.verification, shownName, arguments.report);
 #if VISOR_INSPECT_PICTURES
   if (views) {
     PictureLayout layout;
@@ -104,5 +104,5 @@ int main(int argc, char** argv) {
 #endif
   printTo(stdout, report);
   const bool differs = outcome.verification.outcome == Verification::Outcome::differs;
-  return differs ? 1 : exitStatusOf(outcome.inspection);
+  return differs ? 1 : exitStatusOf(outcome.findings);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace visor::inspect {
+namespace visor::preflight {
 
 struct Point3 {
   double x = 0.0;
@@ -9,7 +9,7 @@ struct Point3 {
 };
 
 // Takes the extruding moves of a file as they stream past, e.g. to draw
-// them; the inspection itself keeps none.
+// them; the findings themselves keep none.
 class MoveSink {
  public:
   virtual void extruded(const Point3& from, const Point3& to) = 0;
@@ -18,4 +18,4 @@ class MoveSink {
   ~MoveSink() = default;
 };
 
-}  // namespace visor::inspect
+}  // namespace visor::preflight

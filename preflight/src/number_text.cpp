@@ -3,7 +3,7 @@
 #include <array>
 #include <charconv>
 
-namespace visor::inspect {
+namespace visor::preflight {
 
 void appendFixed(std::string& out, double value, int decimals) {
   std::array<char, 64> text{};
@@ -41,4 +41,4 @@ void appendCount(std::string& out, std::uint64_t value) {
   out.append(text.data(), end);
 }
 
-}  // namespace visor::inspect
+}  // namespace visor::preflight

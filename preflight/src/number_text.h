@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace visor::inspect {
+namespace visor::preflight {
 
 // Numbers for people to read and compare, the same under any locale.
 
@@ -16,4 +16,4 @@ void appendShortest(std::string& out, double value);
 
 void appendCount(std::string& out, std::uint64_t value);
 
-}  // namespace visor::inspect
+}  // namespace visor::preflight

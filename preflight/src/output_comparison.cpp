@@ -4,7 +4,7 @@
 
 #include "program_lines.h"
 
-namespace visor::inspect {
+namespace visor::preflight {
 
 namespace {
 
@@ -145,4 +145,4 @@ ComparisonPass compareWithProgram(const UserSettings& guess, float calibration,
   return std::move(comparison.result());
 }
 
-}  // namespace visor::inspect
+}  // namespace visor::preflight

@@ -8,7 +8,7 @@
 
 #include "common/user_settings.h"
 
-namespace visor::inspect {
+namespace visor::preflight {
 
 // A line of the file, kept for the report.
 struct FoundLine {
@@ -62,4 +62,4 @@ struct ComparisonPass {
 ComparisonPass compareWithProgram(const UserSettings& guess, float calibration,
                                   const FoundLineSource& nextFoundLine);
 
-}  // namespace visor::inspect
+}  // namespace visor::preflight

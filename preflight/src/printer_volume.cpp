@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace visor::inspect {
+namespace visor::preflight {
 
 OutsidePosition placeInVolume(const PrinterVolume& volume, double x, double y, double z) {
   OutsidePosition place{0, x, y, z};
@@ -25,4 +25,4 @@ OutsidePosition placeInVolume(const PrinterVolume& volume, double x, double y, d
   return place;
 }
 
-}  // namespace visor::inspect
+}  // namespace visor::preflight

@@ -2,7 +2,7 @@
 
 #include "findings.h"
 
-namespace visor::inspect {
+namespace visor::preflight {
 
 // A delta printer's build volume: a cylinder standing on the bed at Z 0,
 // around the Z axis. A size of 0 leaves that side open.
@@ -16,4 +16,4 @@ struct PrinterVolume {
 // Where (x, y, z) lies against the volume: distance 0 when inside.
 OutsidePosition placeInVolume(const PrinterVolume& volume, double x, double y, double z);
 
-}  // namespace visor::inspect
+}  // namespace visor::preflight

@@ -4,7 +4,7 @@
 
 #include "program_run.h"
 
-namespace visor::inspect {
+namespace visor::preflight {
 
 namespace {
 
@@ -88,4 +88,4 @@ bool ProgramLines::next(std::string_view& line) {
   return true;
 }
 
-}  // namespace visor::inspect
+}  // namespace visor::preflight

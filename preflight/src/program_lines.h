@@ -11,7 +11,7 @@
 
 #include "common/user_settings.h"
 
-namespace visor::inspect {
+namespace visor::preflight {
 
 // The generator's lines for a set of entries, made on a thread of its own
 // a few blocks ahead of the reader, so that comparing a file with them
@@ -44,4 +44,4 @@ class ProgramLines {
   std::thread generator_;
 };
 
-}  // namespace visor::inspect
+}  // namespace visor::preflight

@@ -5,7 +5,7 @@
 #include "common/line_sink.h"
 #include "generator/generator.h"
 
-namespace visor::inspect {
+namespace visor::preflight {
 
 namespace {
 
@@ -47,4 +47,4 @@ float calibrationValue(const UserSettings& settings) {
   return makeGenerator(settings, sink).state.z;
 }
 
-}  // namespace visor::inspect
+}  // namespace visor::preflight

@@ -6,7 +6,7 @@
 
 #include "common/user_settings.h"
 
-namespace visor::inspect {
+namespace visor::preflight {
 
 // Told each line of the program with its number (from 1), "\n" included;
 // returns false to stop the run there.
@@ -21,4 +21,4 @@ void runProgram(const UserSettings& settings, float calibration, const ProgramLi
 // The calibrating point as the generator takes it from the text.
 float calibrationValue(const UserSettings& settings);
 
-}  // namespace visor::inspect
+}  // namespace visor::preflight

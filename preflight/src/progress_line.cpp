@@ -6,7 +6,7 @@
 
 #include "platform/input_file.h"
 
-namespace visor::inspect {
+namespace visor::preflight {
 
 namespace {
 
@@ -46,4 +46,4 @@ void ProgressLine::clear() {
   writeStandardError("\r                        \r");
 }
 
-}  // namespace visor::inspect
+}  // namespace visor::preflight

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdint>
 
-namespace visor::inspect {
+namespace visor::preflight {
 
 // A percentage (or, of a source of unknown size, the mebibytes read) on
 // standard error, redrawn in place, for a read that takes longer than a
@@ -25,4 +25,4 @@ class ProgressLine {
   std::chrono::steady_clock::time_point start_;
 };
 
-}  // namespace visor::inspect
+}  // namespace visor::preflight

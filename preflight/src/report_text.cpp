@@ -7,7 +7,7 @@
 
 #include "number_text.h"
 
-namespace visor::inspect {
+namespace visor::preflight {
 
 namespace {
 
@@ -56,10 +56,10 @@ void appendSettings(std::string& out, const char* label, const std::vector<Setti
   out += "\n";
 }
 
-void appendCommands(std::string& out, const Inspection& inspection) {
+void appendCommands(std::string& out, const Findings& findings) {
   out += "commands:";
   bool first = true;
-  for (const CommandTally& tally : inspection.commands) {
+  for (const CommandTally& tally : findings.commands) {
     if (!tally.known) continue;
     out += first ? " " : ", ";
     first = false;
@@ -71,7 +71,7 @@ void appendCommands(std::string& out, const Inspection& inspection) {
   out += "\n";
 
   bool anyUnknown = false;
-  for (const CommandTally& tally : inspection.commands) {
+  for (const CommandTally& tally : findings.commands) {
     if (tally.known) continue;
     out += anyUnknown ? ", " : "unknown commands (counted, not interpreted): ";
     anyUnknown = true;
@@ -82,11 +82,11 @@ void appendCommands(std::string& out, const Inspection& inspection) {
     appendCount(out, tally.firstLine);
     out += ")";
   }
-  if (inspection.otherCommandCount > 0) {
+  if (findings.otherCommandCount > 0) {
     out += anyUnknown ? ", " : "unknown commands (counted, not interpreted): ";
     anyUnknown = true;
     out += "other kinds ";
-    appendCount(out, inspection.otherCommandCount);
+    appendCount(out, findings.otherCommandCount);
   }
   if (anyUnknown) out += "\n";
 }
@@ -114,18 +114,18 @@ void appendPosition(std::string& out, const OutsidePosition& place) {
   }
 }
 
-void appendVolume(std::string& out, const Inspection& inspection, const PrinterVolume& volume) {
-  if (inspection.x.seen && inspection.y.seen) {
+void appendVolume(std::string& out, const Findings& findings, const PrinterVolume& volume) {
+  if (findings.x.seen && findings.y.seen) {
     out += "volume needed: a round bed of ";
-    appendFixed(out, 2.0 * inspection.maxRadius, 3);
+    appendFixed(out, 2.0 * findings.maxRadius, 3);
     out += " mm diameter around (0, 0)";
-    if (inspection.z.seen && inspection.extrudingZ.seen) {
+    if (findings.z.seen && findings.extrudingZ.seen) {
       out += ", ";
-      appendFixed(out, inspection.z.max - inspection.extrudingZ.min, 3);
+      appendFixed(out, findings.z.max - findings.extrudingZ.min, 3);
       out += " mm of height above the first layer (Z ";
-      appendFixed(out, inspection.extrudingZ.min, 3);
+      appendFixed(out, findings.extrudingZ.min, 3);
       out += " to ";
-      appendFixed(out, inspection.z.max, 3);
+      appendFixed(out, findings.z.max, 3);
       out += ")";
     }
     out += "\n";
@@ -143,7 +143,7 @@ void appendVolume(std::string& out, const Inspection& inspection, const PrinterV
     out += " mm high";
   }
   out += " from the bed at Z 0\n";
-  const OutsideMoves& outside = inspection.outside;
+  const OutsideMoves& outside = findings.outside;
   if (outside.count == 0) {
     out += "inside: every move stays inside the printer\n";
     return;
@@ -267,29 +267,29 @@ void appendVerification(std::string& out, const Verification& verification) {
   }
 }
 
-bool appendStop(std::string& out, const Inspection& inspection) {
-  switch (inspection.stop) {
+bool appendStop(std::string& out, const Findings& findings) {
+  switch (findings.stop) {
     case ReadingStop::none:
       return false;
     case ReadingStop::notText:
       out += "error: NOT TEXT: line ";
-      appendCount(out, inspection.stopLine);
+      appendCount(out, findings.stopLine);
       out += " holds the byte ";
       {
         static constexpr char kHex[] = "0123456789abcdef";
         out += "0x";
-        out += kHex[inspection.stopByte >> 4];
-        out += kHex[inspection.stopByte & 15];
+        out += kHex[findings.stopByte >> 4];
+        out += kHex[findings.stopByte & 15];
       }
       out += ", which no G-code file holds; reading stopped there\n";
       return true;
     case ReadingStop::tooManyBytes:
     case ReadingStop::tooManyLines:
       out += "error: TOO LARGE: more than ";
-      out += inspection.stop == ReadingStop::tooManyBytes ? "1 GiB" : "100000000 lines";
+      out += findings.stop == ReadingStop::tooManyBytes ? "1 GiB" : "100000000 lines";
       out += ", far beyond any G-code file of this kind (visor writes 64 MB in 4116329 lines); "
              "reading stopped in line ";
-      appendCount(out, inspection.stopLine);
+      appendCount(out, findings.stopLine);
       out += "\n";
       return true;
   }
@@ -335,101 +335,101 @@ std::string shownLine(std::string_view text) {
   return shown;
 }
 
-std::string formatReport(const Inspection& inspection, const Verification& verification,
+std::string formatReport(const Findings& findings, const Verification& verification,
                          std::string_view fileName, const ReportOptions& options) {
   std::string out;
   out += "file: ";
   out += fileName;
   out += "\n";
-  if (inspection.bytes == 0 && inspection.stop == ReadingStop::none) {
+  if (findings.bytes == 0 && findings.stop == ReadingStop::none) {
     out += "error: EMPTY: the file holds no bytes at all\n";
     return out;
   }
   out += "lines: ";
-  appendCount(out, inspection.lines);
+  appendCount(out, findings.lines);
   out += " (";
-  appendCount(out, inspection.bytes);
+  appendCount(out, findings.bytes);
   out += " bytes)\n";
-  if (appendStop(out, inspection)) return out;
-  appendCommands(out, inspection);
+  if (appendStop(out, findings)) return out;
+  appendCommands(out, findings);
 
-  out += inspection.complete
+  out += findings.complete
              ? "ending: complete (closes with M106 S0, M109 S0, G92 E0.0, G28)\n"
              : "ending: TRUNCATED (does not close with M106 S0, M109 S0, G92 E0.0, G28)\n";
-  if (inspection.lastLineUnterminated) out += "note: the last line has no line end\n";
+  if (findings.lastLineUnterminated) out += "note: the last line has no line end\n";
 
-  appendRange(out, "X", inspection.x);
-  appendRange(out, "Y", inspection.y);
-  appendRange(out, "Z", inspection.z);
+  appendRange(out, "X", findings.x);
+  appendRange(out, "Y", findings.y);
+  appendRange(out, "Z", findings.z);
   out += "layers: ";
-  appendCount(out, inspection.layers);
-  if (inspection.extrudingZ.seen) {
+  appendCount(out, findings.layers);
+  if (findings.extrudingZ.seen) {
     out += ", extruding from Z ";
-    appendFixed(out, inspection.extrudingZ.min, 3);
+    appendFixed(out, findings.extrudingZ.min, 3);
     out += " to ";
-    appendFixed(out, inspection.extrudingZ.max, 3);
+    appendFixed(out, findings.extrudingZ.max, 3);
     // From the first layer to the last: where Z 0 lies depends on how the
     // printer was calibrated, so the highest Z alone says little.
     out += " mm; print height ";
-    appendFixed(out, inspection.extrudingZ.max - inspection.extrudingZ.min, 3);
+    appendFixed(out, findings.extrudingZ.max - findings.extrudingZ.min, 3);
     out += " mm, first layer to last";
   }
   out += "\n";
-  appendFilament(out, inspection.filamentMm, options);
+  appendFilament(out, findings.filamentMm, options);
 
   out += "print time: about ";
-  out += formatDuration(inspection.printMinutes);
+  out += formatDuration(findings.printMinutes);
   out += " (estimate: move length / feed, ignoring acceleration";
-  if (inspection.untimedMoves > 0) {
+  if (findings.untimedMoves > 0) {
     out += "; ";
-    appendCount(out, inspection.untimedMoves);
-    out += inspection.untimedMoves == 1 ? " move" : " moves";
+    appendCount(out, findings.untimedMoves);
+    out += findings.untimedMoves == 1 ? " move" : " moves";
     out += " not timed: unknown start or no feed";
   }
   out += ")\n";
 
-  appendSettings(out, "hot end (M109)", inspection.hotEndTemperatures,
-                 inspection.hotEndSettingCount);
-  appendSettings(out, "fan (M106)", inspection.fanSpeeds, inspection.fanSettingCount);
+  appendSettings(out, "hot end (M109)", findings.hotEndTemperatures,
+                 findings.hotEndSettingCount);
+  appendSettings(out, "fan (M106)", findings.fanSpeeds, findings.fanSettingCount);
 
-  if (inspection.fanAbove255.count > 0) {
+  if (findings.fanAbove255.count > 0) {
     out += "warning: M106 S";
-    appendShortest(out, inspection.fanAbove255.firstValue);
+    appendShortest(out, findings.fanAbove255.firstValue);
     out += " at line ";
-    appendCount(out, inspection.fanAbove255.firstLine);
+    appendCount(out, findings.fanAbove255.firstLine);
     out += " is above 255; the firmware clamps it to 255 (";
-    appendLines(out, inspection.fanAbove255.count);
+    appendLines(out, findings.fanAbove255.count);
     out += ")\n";
   }
-  if (inspection.coldExtrusion.count > 0) {
+  if (findings.coldExtrusion.count > 0) {
     out += "warning: extrusion before the hot end is heated with M109, first at line ";
-    appendCount(out, inspection.coldExtrusion.firstLine);
+    appendCount(out, findings.coldExtrusion.firstLine);
     out += " (";
-    appendLines(out, inspection.coldExtrusion.count);
+    appendLines(out, findings.coldExtrusion.count);
     out += ")\n";
   }
-  if (inspection.zeroFeed.count > 0) {
+  if (findings.zeroFeed.count > 0) {
     out += "warning: feed of zero (F0) at line ";
-    appendCount(out, inspection.zeroFeed.firstLine);
+    appendCount(out, findings.zeroFeed.firstLine);
     out += " (";
-    appendLines(out, inspection.zeroFeed.count);
+    appendLines(out, findings.zeroFeed.count);
     out += "); moves at that feed are not timed\n";
   }
-  for (const MalformedLine& bad : inspection.malformed) {
+  for (const MalformedLine& bad : findings.malformed) {
     out += "error: line ";
     appendCount(out, bad.line);
     out += " is malformed: ";
     out += bad.problem;
     out += "\n";
   }
-  if (inspection.malformedCount > inspection.malformed.size()) {
+  if (findings.malformedCount > findings.malformed.size()) {
     out += "error: ";
-    appendCount(out, inspection.malformedCount - inspection.malformed.size());
+    appendCount(out, findings.malformedCount - findings.malformed.size());
     out += " more malformed lines\n";
   }
-  appendVolume(out, inspection, options.volume);
+  appendVolume(out, findings, options.volume);
   appendVerification(out, verification);
   return out;
 }
 
-}  // namespace visor::inspect
+}  // namespace visor::preflight

@@ -7,7 +7,7 @@
 #include "printer_volume.h"
 #include "verification.h"
 
-namespace visor::inspect {
+namespace visor::preflight {
 
 // The common filament, PLA of 1.75 mm: what the weight is reckoned with
 // unless the command line says otherwise.
@@ -21,7 +21,7 @@ struct ReportOptions {
 };
 
 // The plain-text report, one finding per line, each line ending in "\n".
-std::string formatReport(const Inspection& inspection, const Verification& verification,
+std::string formatReport(const Findings& findings, const Verification& verification,
                          std::string_view fileName, const ReportOptions& options = {});
 
 // "2 h 13 min 5 s", "4 min 0 s", "12 s": rounded to the second.
@@ -31,4 +31,4 @@ std::string formatDuration(double minutes);
 // not ASCII written as \r, \t or \xNN.
 std::string shownLine(std::string_view text);
 
-}  // namespace visor::inspect
+}  // namespace visor::preflight

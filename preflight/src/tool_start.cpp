@@ -7,7 +7,7 @@
 #include "frontend/entry_kind.h"
 #include "entry_texts.h"
 
-namespace visor::inspect {
+namespace visor::preflight {
 
 namespace {
 
@@ -111,4 +111,4 @@ ToolStart readToolStart(std::span<const std::string> firstLines) {
   return start;
 }
 
-}  // namespace visor::inspect
+}  // namespace visor::preflight

@@ -3,7 +3,7 @@
 #include <span>
 #include <string>
 
-namespace visor::inspect {
+namespace visor::preflight {
 
 inline constexpr std::size_t kStartLines = 5;
 
@@ -27,4 +27,4 @@ struct ToolStart {
 
 ToolStart readToolStart(std::span<const std::string> firstLines);
 
-}  // namespace visor::inspect
+}  // namespace visor::preflight

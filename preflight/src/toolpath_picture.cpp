@@ -13,7 +13,7 @@
 #include "height_colours.h"
 #include "number_text.h"
 
-namespace visor::inspect {
+namespace visor::preflight {
 
 namespace {
 
@@ -231,4 +231,4 @@ std::string writeToolpathPicture(ToolpathViews& views, const std::string& path,
   return error;
 }
 
-}  // namespace visor::inspect
+}  // namespace visor::preflight

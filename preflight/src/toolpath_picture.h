@@ -4,7 +4,7 @@
 
 #include "toolpath_views.h"
 
-namespace visor::inspect {
+namespace visor::preflight {
 
 struct PictureLayout {
   int width = 1200;
@@ -20,4 +20,4 @@ struct PictureLayout {
 std::string writeToolpathPicture(ToolpathViews& views, const std::string& path,
                                  const PictureLayout& layout);
 
-}  // namespace visor::inspect
+}  // namespace visor::preflight

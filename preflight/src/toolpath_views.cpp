@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace visor::inspect {
+namespace visor::preflight {
 
 namespace {
 
@@ -28,4 +28,4 @@ void ToolpathViews::extruded(const Point3& from, const Point3& to) {
   front_.addSegment(from.x, from.z, to.x, to.z, colour);
 }
 
-}  // namespace visor::inspect
+}  // namespace visor::preflight

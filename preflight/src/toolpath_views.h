@@ -4,7 +4,7 @@
 #include "move_sink.h"
 #include "view_canvas.h"
 
-namespace visor::inspect {
+namespace visor::preflight {
 
 // The extruding moves seen from above (X-Y) and from the front (X-Z),
 // coloured by height.
@@ -22,4 +22,4 @@ class ToolpathViews final : public MoveSink {
   ViewCanvas front_;
 };
 
-}  // namespace visor::inspect
+}  // namespace visor::preflight

@@ -9,7 +9,7 @@
 #include "entry_texts.h"
 #include "program_run.h"
 
-namespace visor::inspect {
+namespace visor::preflight {
 
 namespace {
 
@@ -122,4 +122,4 @@ Verification settleVerification(const ComparisonPass& pass, const UserSettings& 
   return verification;
 }
 
-}  // namespace visor::inspect
+}  // namespace visor::preflight

@@ -6,7 +6,7 @@
 #include "common/user_settings.h"
 #include "output_comparison.h"
 
-namespace visor::inspect {
+namespace visor::preflight {
 
 // The file against visor's own output for the entries it shows, or for
 // the entries given.
@@ -37,4 +37,4 @@ Verification settleVerification(const ComparisonPass& pass, const UserSettings& 
 // past the program's end.
 std::string programLine(const UserSettings& settings, float calibration, std::uint64_t number);
 
-}  // namespace visor::inspect
+}  // namespace visor::preflight

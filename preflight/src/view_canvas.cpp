@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace visor::inspect {
+namespace visor::preflight {
 
 namespace {
 
@@ -167,4 +167,4 @@ void ViewCanvas::paintOnto(cairo_t* target, double x0, double y0, double scale) 
   cairo_restore(target);
 }
 
-}  // namespace visor::inspect
+}  // namespace visor::preflight

@@ -7,7 +7,7 @@
 #include "height_colours.h"
 #include "findings.h"
 
-namespace visor::inspect {
+namespace visor::preflight {
 
 // One view of the toolpath, stroked by cairo onto a square image of fixed
 // size while the moves stream in. The image covers a window of the plane
@@ -72,4 +72,4 @@ class ViewCanvas {
   Pixel lastVertex_{};  // the line's last point given to cairo
 };
 
-}  // namespace visor::inspect
+}  // namespace visor::preflight

@@ -12,7 +12,7 @@
 #include "report_text.h"
 #include "scratch_file.h"
 
-namespace visor::inspect {
+namespace visor::preflight {
 
 using Outcome = Verification::Outcome;
 using Difference = Verification::Difference;
@@ -22,9 +22,9 @@ inline std::string namedEntries(const Verification& verification) {
   return verification.calibration + "/" + verification.temperature + "/" + verification.speed;
 }
 
-inline FileInspection inspectContent(const std::string& content, const ScanRequest& request = {}) {
+inline FileScan scanContent(const std::string& content, const ScanRequest& request = {}) {
   const ScratchFile file(".g", content);
-  return inspectFile(file.path(), request);
+  return scanFile(file.path(), request);
 }
 
 struct Damage {
@@ -39,11 +39,11 @@ struct Damage {
 inline void expectNamed(const Damage& damage, const std::string& program,
                  const ScanRequest& request = {}) {
   SCOPED_TRACE(damage.name);
-  const FileInspection outcome = inspectContent(damage.apply(program), request);
+  const FileScan outcome = scanContent(damage.apply(program), request);
   ASSERT_TRUE(outcome.readable);
   const Verification& verification = outcome.verification;
   ASSERT_EQ(verification.outcome, Outcome::differs)
-      << formatReport(outcome.inspection, verification, damage.name);
+      << formatReport(outcome.findings, verification, damage.name);
   EXPECT_EQ(verification.found.number, damage.line);
   EXPECT_EQ(verification.difference, damage.difference);
   EXPECT_EQ(verification.expected, damage.expected);
@@ -51,4 +51,4 @@ inline void expectNamed(const Damage& damage, const std::string& program,
   EXPECT_EQ(namedEntries(verification), "0.3/210/230");
 }
 
-}  // namespace visor::inspect
+}  // namespace visor::preflight

@@ -8,7 +8,7 @@
 
 #include "file_scan.h"
 
-namespace visor::inspect {
+namespace visor::preflight {
 namespace {
 
 struct Expected {
@@ -34,9 +34,9 @@ std::string fixturePath(const char* name) {
   return path;
 }
 
-std::string unknownCommandsOf(const Inspection& inspection) {
+std::string unknownCommandsOf(const Findings& findings) {
   std::string text;
-  for (const CommandTally& tally : inspection.commands) {
+  for (const CommandTally& tally : findings.commands) {
     if (tally.known) continue;
     if (!text.empty()) text += ' ';
     text += tally.name.letter + std::to_string(tally.name.number) + ' ' +
@@ -59,56 +59,56 @@ TEST(FixtureFiles, EachShowsItsFindingAndNoOther) {
   };
   for (const Expected& row : table) {
     SCOPED_TRACE(row.file);
-    const FileInspection outcome = inspectFile(fixturePath(row.file));
+    const FileScan outcome = scanFile(fixturePath(row.file));
     ASSERT_TRUE(outcome.readable) << outcome.error;
-    const Inspection& inspection = outcome.inspection;
-    EXPECT_EQ(exitStatusOf(inspection), row.exitStatus);
-    EXPECT_EQ(inspection.complete, row.complete);
-    EXPECT_EQ(inspection.lastLineUnterminated, row.unterminated);
-    EXPECT_EQ(inspection.lines, row.lines);
-    EXPECT_EQ(inspection.malformedCount, row.malformedCount);
+    const Findings& findings = outcome.findings;
+    EXPECT_EQ(exitStatusOf(findings), row.exitStatus);
+    EXPECT_EQ(findings.complete, row.complete);
+    EXPECT_EQ(findings.lastLineUnterminated, row.unterminated);
+    EXPECT_EQ(findings.lines, row.lines);
+    EXPECT_EQ(findings.malformedCount, row.malformedCount);
     if (row.malformedCount > 0) {
-      EXPECT_EQ(inspection.malformed.at(0).line, row.firstMalformedLine);
+      EXPECT_EQ(findings.malformed.at(0).line, row.firstMalformedLine);
     }
-    EXPECT_EQ(inspection.fanAbove255.count, row.fanAbove255Count);
-    EXPECT_EQ(inspection.fanAbove255.firstLine, row.fanAbove255Line);
-    EXPECT_EQ(inspection.coldExtrusion.count, row.coldExtrusionCount);
-    EXPECT_EQ(inspection.coldExtrusion.firstLine, row.coldExtrusionLine);
-    EXPECT_EQ(inspection.zeroFeed.count, row.zeroFeedCount);
-    EXPECT_EQ(inspection.zeroFeed.firstLine, row.zeroFeedLine);
-    EXPECT_EQ(unknownCommandsOf(inspection), row.unknownCommands);
-    EXPECT_NEAR(inspection.filamentMm, row.filamentMm, 1e-9);
-    EXPECT_EQ(inspection.layers, row.layers);
-    EXPECT_NEAR(inspection.extrudingZ.max, row.topLayer, 1e-9);
+    EXPECT_EQ(findings.fanAbove255.count, row.fanAbove255Count);
+    EXPECT_EQ(findings.fanAbove255.firstLine, row.fanAbove255Line);
+    EXPECT_EQ(findings.coldExtrusion.count, row.coldExtrusionCount);
+    EXPECT_EQ(findings.coldExtrusion.firstLine, row.coldExtrusionLine);
+    EXPECT_EQ(findings.zeroFeed.count, row.zeroFeedCount);
+    EXPECT_EQ(findings.zeroFeed.firstLine, row.zeroFeedLine);
+    EXPECT_EQ(unknownCommandsOf(findings), row.unknownCommands);
+    EXPECT_NEAR(findings.filamentMm, row.filamentMm, 1e-9);
+    EXPECT_EQ(findings.layers, row.layers);
+    EXPECT_NEAR(findings.extrudingZ.max, row.topLayer, 1e-9);
   }
 }
 
 // The complete fixture worked by hand: bounds, time and the settings read.
 TEST(FixtureFiles, CompleteFileFiguresMatchAHandCount) {
-  const FileInspection outcome = inspectFile(fixturePath("g92_resets_e.g"));
+  const FileScan outcome = scanFile(fixturePath("g92_resets_e.g"));
   ASSERT_TRUE(outcome.readable) << outcome.error;
-  const Inspection& inspection = outcome.inspection;
-  EXPECT_DOUBLE_EQ(inspection.x.min, 0.0);
-  EXPECT_DOUBLE_EQ(inspection.x.max, 10.0);
-  EXPECT_DOUBLE_EQ(inspection.y.max, 10.0);
-  EXPECT_DOUBLE_EQ(inspection.z.min, 0.3);
-  EXPECT_DOUBLE_EQ(inspection.z.max, 0.9);
+  const Findings& findings = outcome.findings;
+  EXPECT_DOUBLE_EQ(findings.x.min, 0.0);
+  EXPECT_DOUBLE_EQ(findings.x.max, 10.0);
+  EXPECT_DOUBLE_EQ(findings.y.max, 10.0);
+  EXPECT_DOUBLE_EQ(findings.z.min, 0.3);
+  EXPECT_DOUBLE_EQ(findings.z.max, 0.9);
   // Five 10 mm moves, a 0.5 mm retraction and two 0.3 mm lifts, at F300;
   // the first move starts from an unknown position.
-  EXPECT_NEAR(inspection.printMinutes, 51.1 / 300.0, 1e-12);
-  EXPECT_EQ(inspection.untimedMoves, 1u);
-  ASSERT_EQ(inspection.hotEndTemperatures.size(), 2u);
-  EXPECT_EQ(inspection.hotEndTemperatures[0].value, 210.0);
-  EXPECT_EQ(inspection.hotEndTemperatures[0].line, 4u);
-  EXPECT_EQ(inspection.hotEndTemperatures[1].value, 0.0);
-  ASSERT_EQ(inspection.fanSpeeds.size(), 2u);
-  EXPECT_EQ(inspection.fanSpeeds[0].value, 200.0);
-  EXPECT_EQ(inspection.fanSpeeds[1].line, 14u);
-  ASSERT_EQ(inspection.commands.size(), 6u);
-  EXPECT_EQ(inspection.commands[1].name, (CommandName{'G', 1}));
-  EXPECT_EQ(inspection.commands[1].count, 9u);
-  EXPECT_EQ(inspection.bytes, std::filesystem::file_size(fixturePath("g92_resets_e.g")));
+  EXPECT_NEAR(findings.printMinutes, 51.1 / 300.0, 1e-12);
+  EXPECT_EQ(findings.untimedMoves, 1u);
+  ASSERT_EQ(findings.hotEndTemperatures.size(), 2u);
+  EXPECT_EQ(findings.hotEndTemperatures[0].value, 210.0);
+  EXPECT_EQ(findings.hotEndTemperatures[0].line, 4u);
+  EXPECT_EQ(findings.hotEndTemperatures[1].value, 0.0);
+  ASSERT_EQ(findings.fanSpeeds.size(), 2u);
+  EXPECT_EQ(findings.fanSpeeds[0].value, 200.0);
+  EXPECT_EQ(findings.fanSpeeds[1].line, 14u);
+  ASSERT_EQ(findings.commands.size(), 6u);
+  EXPECT_EQ(findings.commands[1].name, (CommandName{'G', 1}));
+  EXPECT_EQ(findings.commands[1].count, 9u);
+  EXPECT_EQ(findings.bytes, std::filesystem::file_size(fixturePath("g92_resets_e.g")));
 }
 
 }  // namespace
-}  // namespace visor::inspect
+}  // namespace visor::preflight

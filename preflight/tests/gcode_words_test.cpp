@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace visor::inspect {
+namespace visor::preflight {
 namespace {
 
 // Words as "X-70.5 E3" for comparison; a word without a number shows its
@@ -83,4 +83,4 @@ TEST(ReadCommandLine, NamesWhatIsWrongWithALineThatDoesNotRead) {
 }
 
 }  // namespace
-}  // namespace visor::inspect
+}  // namespace visor::preflight

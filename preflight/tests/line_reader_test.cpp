@@ -9,7 +9,7 @@
 #include "platform/input_file.h"
 #include "scratch_file.h"
 
-namespace visor::inspect {
+namespace visor::preflight {
 namespace {
 
 struct ReadLines {
@@ -65,7 +65,7 @@ TEST(LineReader, EndsCleanlyOnEmptyAndNewlineOnlyInput) {
   EXPECT_FALSE(newlines.unterminated);
 }
 
-TEST(InspectFile, NamesTheSystemsReasonForAFileItCannotRead) {
+TEST(ScanFile, NamesTheSystemsReasonForAFileItCannotRead) {
   struct Case {
     std::string path;
     const char* reason;
@@ -76,13 +76,13 @@ TEST(InspectFile, NamesTheSystemsReasonForAFileItCannotRead) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    const FileInspection outcome = inspectFile(c.path);
+    const FileScan outcome = scanFile(c.path);
     EXPECT_FALSE(outcome.readable);
     EXPECT_EQ(outcome.error, c.reason);
   }
 }
 
-TEST(InspectFile, ReportsProgressUpToTheWholeFile) {
+TEST(ScanFile, ReportsProgressUpToTheWholeFile) {
   std::string content;
   for (int i = 0; i < 200000; ++i) content += "G1 F230 E0.003 X-71.000\n";
   const ScratchFile file(".g", content);
@@ -96,9 +96,9 @@ TEST(InspectFile, ReportsProgressUpToTheWholeFile) {
     lastTotal = total;
     ++calls;
   };
-  const FileInspection outcome = inspectFile(file.path(), request);
+  const FileScan outcome = scanFile(file.path(), request);
   ASSERT_TRUE(outcome.readable);
-  EXPECT_EQ(outcome.inspection.lines, 200000u);
+  EXPECT_EQ(outcome.findings.lines, 200000u);
   EXPECT_GT(calls, 1);
   EXPECT_EQ(lastDone, content.size());
   EXPECT_EQ(lastTotal, content.size());
@@ -118,7 +118,7 @@ TEST(LineReader, TellsEveryBlockWhileSkippingALineWithoutEnd) {
   EXPECT_GE(blocks, 100000 / 4096);
 }
 
-TEST(InspectFile, StopsAtInputThatIsNoGCodeFile) {
+TEST(ScanFile, StopsAtInputThatIsNoGCodeFile) {
   struct Case {
     const char* name;
     std::string content;
@@ -144,14 +144,14 @@ TEST(InspectFile, StopsAtInputThatIsNoGCodeFile) {
     ScanRequest request;
     request.maxBytes = c.maxBytes;
     request.maxLines = c.maxLines;
-    const FileInspection outcome = inspectFile(file.path(), request);
+    const FileScan outcome = scanFile(file.path(), request);
     ASSERT_TRUE(outcome.readable);
-    EXPECT_EQ(outcome.inspection.stop, c.stop);
-    EXPECT_EQ(outcome.inspection.stopLine, c.line);
-    EXPECT_EQ(outcome.inspection.stopByte, c.byte);
-    EXPECT_EQ(exitStatusOf(outcome.inspection), 1);
+    EXPECT_EQ(outcome.findings.stop, c.stop);
+    EXPECT_EQ(outcome.findings.stopLine, c.line);
+    EXPECT_EQ(outcome.findings.stopByte, c.byte);
+    EXPECT_EQ(exitStatusOf(outcome.findings), 1);
   }
 }
 
 }  // namespace
-}  // namespace visor::inspect
+}  // namespace visor::preflight

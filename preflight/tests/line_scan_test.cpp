@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-namespace visor::inspect {
+namespace visor::preflight {
 namespace {
 
 constexpr const char* kClosing = "M106 S0\nM109 S0\nG92 E0.0\nG28\n";
 
-TEST(InspectText, FilamentIsTheHighestEPerStretchBetweenG92Resets) {
+TEST(ScanText, FilamentIsTheHighestEPerStretchBetweenG92Resets) {
   struct Case {
     const char* body;
     double filament;
@@ -27,11 +27,11 @@ TEST(InspectText, FilamentIsTheHighestEPerStretchBetweenG92Resets) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
-    EXPECT_DOUBLE_EQ(inspectText(c.body).filamentMm, c.filament);
+    EXPECT_DOUBLE_EQ(scanText(c.body).filamentMm, c.filament);
   }
 }
 
-TEST(InspectText, CallsAFileCompleteOnlyWhenItClosesWithTheSequence) {
+TEST(ScanText, CallsAFileCompleteOnlyWhenItClosesWithTheSequence) {
   struct Case {
     std::string text;
     bool complete;
@@ -54,14 +54,14 @@ TEST(InspectText, CallsAFileCompleteOnlyWhenItClosesWithTheSequence) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    const Inspection inspection = inspectText(c.text);
-    EXPECT_EQ(inspection.complete, c.complete);
-    EXPECT_EQ(inspection.lastLineUnterminated, c.unterminated);
-    EXPECT_EQ(exitStatusOf(inspection), c.complete && inspection.malformedCount == 0 ? 0 : 1);
+    const Findings findings = scanText(c.text);
+    EXPECT_EQ(findings.complete, c.complete);
+    EXPECT_EQ(findings.lastLineUnterminated, c.unterminated);
+    EXPECT_EQ(exitStatusOf(findings), c.complete && findings.malformedCount == 0 ? 0 : 1);
   }
 }
 
-TEST(InspectText, RefusesKnownCommandsWithWordsTheyDoNotTake) {
+TEST(ScanText, RefusesKnownCommandsWithWordsTheyDoNotTake) {
   struct Case {
     const char* line;
     bool malformed;
@@ -81,18 +81,18 @@ TEST(InspectText, RefusesKnownCommandsWithWordsTheyDoNotTake) {
     SCOPED_TRACE(c.line);
     std::string text = c.line;
     text += '\n';
-    const Inspection inspection = inspectText(text);
-    EXPECT_EQ(inspection.malformedCount, c.malformed ? 1u : 0u);
+    const Findings findings = scanText(text);
+    EXPECT_EQ(findings.malformedCount, c.malformed ? 1u : 0u);
     if (c.malformed) {
-      ASSERT_EQ(inspection.malformed.size(), 1u);
-      EXPECT_EQ(inspection.malformed[0].line, 1u);
-      EXPECT_TRUE(inspection.commands.empty()) << "a malformed line is not tallied";
+      ASSERT_EQ(findings.malformed.size(), 1u);
+      EXPECT_EQ(findings.malformed[0].line, 1u);
+      EXPECT_TRUE(findings.commands.empty()) << "a malformed line is not tallied";
     }
   }
 }
 
-TEST(InspectText, BoundsCountACoordinateOnlyOnceItIsKnown) {
-  const Inspection inspection = inspectText(
+TEST(ScanText, BoundsCountACoordinateOnlyOnceItIsKnown) {
+  const Findings findings = scanText(
       "G1 X5\n"        // Y and Z still unknown: not a position of theirs
       "G1 Y-2\n"
       "G1 Z0.3 X7\n"
@@ -100,18 +100,18 @@ TEST(InspectText, BoundsCountACoordinateOnlyOnceItIsKnown) {
       "G1 Z3\n"
       "G92 X-1\n"      // a stated position counts like a visited one
       "G28 X\n");
-  EXPECT_TRUE(inspection.x.seen);
-  EXPECT_DOUBLE_EQ(inspection.x.min, -1.0);
-  EXPECT_DOUBLE_EQ(inspection.x.max, 7.0);
-  EXPECT_DOUBLE_EQ(inspection.y.min, -2.0);
-  EXPECT_DOUBLE_EQ(inspection.y.max, -2.0);
-  EXPECT_DOUBLE_EQ(inspection.z.min, 0.3);
-  EXPECT_DOUBLE_EQ(inspection.z.max, 3.0);
-  EXPECT_FALSE(inspectText("G90\nM109 S200\nG1 E5\n").x.seen);
+  EXPECT_TRUE(findings.x.seen);
+  EXPECT_DOUBLE_EQ(findings.x.min, -1.0);
+  EXPECT_DOUBLE_EQ(findings.x.max, 7.0);
+  EXPECT_DOUBLE_EQ(findings.y.min, -2.0);
+  EXPECT_DOUBLE_EQ(findings.y.max, -2.0);
+  EXPECT_DOUBLE_EQ(findings.z.min, 0.3);
+  EXPECT_DOUBLE_EQ(findings.z.max, 3.0);
+  EXPECT_FALSE(scanText("G90\nM109 S200\nG1 E5\n").x.seen);
 }
 
-TEST(InspectText, LayersAreTheDistinctHeightsAtWhichERises) {
-  const Inspection inspection = inspectText(
+TEST(ScanText, LayersAreTheDistinctHeightsAtWhichERises) {
+  const Findings findings = scanText(
       "M109 S200\n"
       "G1 X0 Y0 Z0.3\n"
       "G1 E1 X1\n"
@@ -124,14 +124,14 @@ TEST(InspectText, LayersAreTheDistinctHeightsAtWhichERises) {
       "G1 E2\n"        // E rises again without a move: 1.2 is a layer
       "G1 Z0.3\n"
       "G1 E3 X4\n");   // back to a height already counted
-  EXPECT_EQ(inspection.layers, 2u);
-  EXPECT_DOUBLE_EQ(inspection.extrudingZ.min, 0.3);
-  EXPECT_DOUBLE_EQ(inspection.extrudingZ.max, 1.2);
-  EXPECT_DOUBLE_EQ(inspection.z.max, 1.2);
+  EXPECT_EQ(findings.layers, 2u);
+  EXPECT_DOUBLE_EQ(findings.extrudingZ.min, 0.3);
+  EXPECT_DOUBLE_EQ(findings.extrudingZ.max, 1.2);
+  EXPECT_DOUBLE_EQ(findings.z.max, 1.2);
 }
 
-TEST(InspectText, PrintTimeIsLengthOverModalFeedOrELengthForEAlone) {
-  const Inspection inspection = inspectText(
+TEST(ScanText, PrintTimeIsLengthOverModalFeedOrELengthForEAlone) {
+  const Findings findings = scanText(
       "M109 S200\n"
       "G1 F600 X0 Y0 Z0\n"   // from an unknown start: not timed
       "G1 X3 Y4\n"           // 5 mm at 600
@@ -141,13 +141,13 @@ TEST(InspectText, PrintTimeIsLengthOverModalFeedOrELengthForEAlone) {
       "G1 F0 X10\n"          // zero feed: not timed
       "G1 F120 Y4\n"         // no motion: feed changes only
       "G1 Y0\n");            // 4 mm at 120
-  EXPECT_DOUBLE_EQ(inspection.printMinutes, 5.0 / 600 + 6.0 / 300 + 2.0 / 300 + 4.0 / 120);
-  EXPECT_EQ(inspection.untimedMoves, 2u);
-  EXPECT_EQ(inspection.zeroFeed.count, 1u);
-  EXPECT_EQ(inspection.zeroFeed.firstLine, 7u);
+  EXPECT_DOUBLE_EQ(findings.printMinutes, 5.0 / 600 + 6.0 / 300 + 2.0 / 300 + 4.0 / 120);
+  EXPECT_EQ(findings.untimedMoves, 2u);
+  EXPECT_EQ(findings.zeroFeed.count, 1u);
+  EXPECT_EQ(findings.zeroFeed.firstLine, 7u);
 }
 
-// Watches what the inspection hands on for drawing.
+// Watches what the scan hands on for drawing.
 class RecordedMoves final : public MoveSink {
  public:
   void extruded(const Point3& from, const Point3& to) override {
@@ -159,9 +159,9 @@ class RecordedMoves final : public MoveSink {
   std::vector<Move> moves;
 };
 
-TEST(InspectText, HandsOnExtrudingMovesWithAKnownStartOnly) {
+TEST(ScanText, HandsOnExtrudingMovesWithAKnownStartOnly) {
   RecordedMoves recorded;
-  inspectText(
+  scanText(
       "M109 S200\n"
       "G1 X1 E1\n"          // Y and Z unknown
       "G1 X0 Y0 Z0.2\n"
@@ -180,7 +180,7 @@ TEST(InspectText, HandsOnExtrudingMovesWithAKnownStartOnly) {
   EXPECT_DOUBLE_EQ(recorded.moves[1].to.x, 0.0);
 }
 
-TEST(InspectText, KeepsCappedListsButCountsEverything) {
+TEST(ScanText, KeepsCappedListsButCountsEverything) {
   std::string text;
   for (int i = 0; i < 100; ++i) {
     // A distinct unknown command, a temperature, a malformed line.
@@ -188,17 +188,17 @@ TEST(InspectText, KeepsCappedListsButCountsEverything) {
     text.append("M109 S").append(std::to_string(100 + i)).append("\n");
     text += "G1 Xbad\n";
   }
-  const Inspection inspection = inspectText(text);
+  const Findings findings = scanText(text);
   std::uint64_t unknownKinds = 0;
-  for (const CommandTally& tally : inspection.commands) unknownKinds += tally.known ? 0 : 1;
+  for (const CommandTally& tally : findings.commands) unknownKinds += tally.known ? 0 : 1;
   EXPECT_EQ(unknownKinds, kMaxDistinctCommands);
-  EXPECT_EQ(inspection.otherCommandCount, 100 - kMaxDistinctCommands);
-  EXPECT_EQ(inspection.hotEndTemperatures.size(), kMaxSettingsKept);
-  EXPECT_EQ(inspection.hotEndSettingCount, 100u);
-  EXPECT_EQ(inspection.malformed.size(), kMaxMalformedKept);
-  EXPECT_EQ(inspection.malformedCount, 100u);
-  EXPECT_EQ(inspection.malformed.back().line, 3u * kMaxMalformedKept);
+  EXPECT_EQ(findings.otherCommandCount, 100 - kMaxDistinctCommands);
+  EXPECT_EQ(findings.hotEndTemperatures.size(), kMaxSettingsKept);
+  EXPECT_EQ(findings.hotEndSettingCount, 100u);
+  EXPECT_EQ(findings.malformed.size(), kMaxMalformedKept);
+  EXPECT_EQ(findings.malformedCount, 100u);
+  EXPECT_EQ(findings.malformed.back().line, 3u * kMaxMalformedKept);
 }
 
 }  // namespace
-}  // namespace visor::inspect
+}  // namespace visor::preflight

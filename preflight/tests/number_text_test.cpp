@@ -4,7 +4,7 @@
 
 #include "report_text.h"
 
-namespace visor::inspect {
+namespace visor::preflight {
 namespace {
 
 TEST(NumberText, FixedDecimalsWithoutANegativeZero) {
@@ -38,4 +38,4 @@ TEST(NumberText, DurationsRoundToTheSecond) {
 }
 
 }  // namespace
-}  // namespace visor::inspect
+}  // namespace visor::preflight

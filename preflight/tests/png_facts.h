@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-namespace visor::inspect {
+namespace visor::preflight {
 
 // What a PNG file holds, as cairo's own reader sees it.
 struct PngFacts {
@@ -44,4 +44,4 @@ inline PngFacts pngFacts(const std::string& path) {
   return facts;
 }
 
-}  // namespace visor::inspect
+}  // namespace visor::preflight

@@ -7,7 +7,7 @@
 #include "file_scan.h"
 #include "scratch_file.h"
 
-namespace visor::inspect {
+namespace visor::preflight {
 namespace {
 
 TEST(PrinterVolume, ReportsMovesOutsideTheCylinder) {
@@ -39,10 +39,10 @@ TEST(PrinterVolume, ReportsMovesOutsideTheCylinder) {
     const ScratchFile file(".g", c.gcode);
     ScanRequest request;
     request.volume = c.volume;
-    const Inspection inspection = inspectFile(file.path(), request).inspection;
-    const OutsideMoves& outside = inspection.outside;
+    const Findings findings = scanFile(file.path(), request).findings;
+    const OutsideMoves& outside = findings.outside;
     EXPECT_EQ(outside.count, c.count);
-    EXPECT_DOUBLE_EQ(inspection.maxRadius, c.maxRadius);
+    EXPECT_DOUBLE_EQ(findings.maxRadius, c.maxRadius);
     if (c.count == 0) continue;
     EXPECT_EQ(outside.first.line, c.firstLine);
     EXPECT_DOUBLE_EQ(outside.first.distance, c.firstDistance);
@@ -51,9 +51,9 @@ TEST(PrinterVolume, ReportsMovesOutsideTheCylinder) {
     EXPECT_EQ(outside.first.belowBed, c.bed);
     EXPECT_EQ(outside.farthest.line, c.farthestLine);
     EXPECT_DOUBLE_EQ(outside.farthest.distance, c.farthestDistance);
-    EXPECT_EQ(exitStatusOf(inspection), 1);
+    EXPECT_EQ(exitStatusOf(findings), 1);
   }
 }
 
 }  // namespace
-}  // namespace visor::inspect
+}  // namespace visor::preflight

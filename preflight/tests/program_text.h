@@ -7,7 +7,7 @@
 #include "common/user_settings.h"
 #include "program_run.h"
 
-namespace visor::inspect {
+namespace visor::preflight {
 
 inline UserSettings entries(const char* calibration, const char* temperature, const char* speed) {
   UserSettings settings;
@@ -45,4 +45,4 @@ inline std::string replaceLine(std::string text, std::uint64_t number, const std
   return text.replace(at, text.find('\n', at) - at, line);
 }
 
-}  // namespace visor::inspect
+}  // namespace visor::preflight

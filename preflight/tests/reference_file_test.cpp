@@ -13,7 +13,7 @@
 #include "toolpath_picture.h"
 #include "toolpath_views.h"
 
-namespace visor::inspect {
+namespace visor::preflight {
 namespace {
 
 class ReferenceFile : public testing::Test {
@@ -25,7 +25,7 @@ class ReferenceFile : public testing::Test {
     views_ = new ToolpathViews;
     ScanRequest request;
     request.sink = views_;
-    outcome_ = new FileInspection(inspectFile(path, request));
+    outcome_ = new FileScan(scanFile(path, request));
   }
   static void TearDownTestSuite() {
     delete outcome_;
@@ -38,23 +38,23 @@ class ReferenceFile : public testing::Test {
     ASSERT_TRUE(outcome_->readable) << outcome_->error;
   }
 
-  static const Inspection& inspection() { return outcome_->inspection; }
+  static const Findings& findings() { return outcome_->findings; }
 
-  static inline FileInspection* outcome_ = nullptr;
+  static inline FileScan* outcome_ = nullptr;
   static inline ToolpathViews* views_ = nullptr;
 };
 
 TEST_F(ReferenceFile, IsCompleteAndWellFormed) {
-  EXPECT_EQ(inspection().lines, 4116329u);
-  EXPECT_EQ(inspection().bytes, 63609754u);
-  EXPECT_TRUE(inspection().complete);
-  EXPECT_FALSE(inspection().lastLineUnterminated);
-  EXPECT_EQ(inspection().malformedCount, 0u);
-  EXPECT_EQ(exitStatusOf(inspection()), 0);
-  EXPECT_EQ(inspection().fanAbove255.count, 0u);
-  EXPECT_EQ(inspection().coldExtrusion.count, 0u);
-  EXPECT_EQ(inspection().zeroFeed.count, 0u);
-  for (const CommandTally& tally : inspection().commands) {
+  EXPECT_EQ(findings().lines, 4116329u);
+  EXPECT_EQ(findings().bytes, 63609754u);
+  EXPECT_TRUE(findings().complete);
+  EXPECT_FALSE(findings().lastLineUnterminated);
+  EXPECT_EQ(findings().malformedCount, 0u);
+  EXPECT_EQ(exitStatusOf(findings()), 0);
+  EXPECT_EQ(findings().fanAbove255.count, 0u);
+  EXPECT_EQ(findings().coldExtrusion.count, 0u);
+  EXPECT_EQ(findings().zeroFeed.count, 0u);
+  for (const CommandTally& tally : findings().commands) {
     EXPECT_TRUE(tally.known) << tally.name.letter << tally.name.number;
   }
 }
@@ -63,18 +63,18 @@ TEST_F(ReferenceFile, BoundsFilamentAndLayers) {
   // The file writes three decimals; half a unit of the last one is slack
   // enough for any rounding in reading them.
   constexpr double kSlack = 0.0005;
-  EXPECT_NEAR(inspection().x.min, -71.000, kSlack);
-  EXPECT_NEAR(inspection().x.max, 70.962, kSlack);
-  EXPECT_NEAR(inspection().y.min, -113.803, kSlack);
-  EXPECT_NEAR(inspection().y.max, 72.000, kSlack);
-  EXPECT_NEAR(inspection().z.min, 0.300, kSlack);
-  EXPECT_NEAR(inspection().z.max, 169.952, kSlack);
-  EXPECT_NEAR(inspection().filamentMm, 23389.611, kSlack);
-  EXPECT_EQ(inspection().layers, 486u);
-  EXPECT_NEAR(inspection().extrudingZ.max, 169.602, kSlack);
-  EXPECT_NEAR(inspection().extrudingZ.min, 0.300, kSlack);
-  ASSERT_FALSE(inspection().hotEndTemperatures.empty());
-  EXPECT_EQ(inspection().hotEndTemperatures[0].value, 210.0);
+  EXPECT_NEAR(findings().x.min, -71.000, kSlack);
+  EXPECT_NEAR(findings().x.max, 70.962, kSlack);
+  EXPECT_NEAR(findings().y.min, -113.803, kSlack);
+  EXPECT_NEAR(findings().y.max, 72.000, kSlack);
+  EXPECT_NEAR(findings().z.min, 0.300, kSlack);
+  EXPECT_NEAR(findings().z.max, 169.952, kSlack);
+  EXPECT_NEAR(findings().filamentMm, 23389.611, kSlack);
+  EXPECT_EQ(findings().layers, 486u);
+  EXPECT_NEAR(findings().extrudingZ.max, 169.602, kSlack);
+  EXPECT_NEAR(findings().extrudingZ.min, 0.300, kSlack);
+  ASSERT_FALSE(findings().hotEndTemperatures.empty());
+  EXPECT_EQ(findings().hotEndTemperatures[0].value, 210.0);
 }
 
 TEST_F(ReferenceFile, PictureIsLargeAndNotBlank) {
@@ -89,4 +89,4 @@ TEST_F(ReferenceFile, PictureIsLargeAndNotBlank) {
 }
 
 }  // namespace
-}  // namespace visor::inspect
+}  // namespace visor::preflight

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace visor::inspect {
+namespace visor::preflight {
 
 // A file under the system's temporary directory, removed again at the end
 // of the test that made it.
@@ -34,4 +34,4 @@ class ScratchFile {
   std::string path_;
 };
 
-}  // namespace visor::inspect
+}  // namespace visor::preflight

@@ -8,7 +8,7 @@
 #include "png_facts.h"
 #include "scratch_file.h"
 
-namespace visor::inspect {
+namespace visor::preflight {
 namespace {
 
 // A 40-layer cylinder wall: a circle per layer, 0.3 mm apart.
@@ -61,4 +61,4 @@ TEST(ToolpathPicture, NamesTheReasonWhenItCannotWrite) {
 }
 
 }  // namespace
-}  // namespace visor::inspect
+}  // namespace visor::preflight

@@ -10,7 +10,7 @@
 
 #include "view_canvas.h"
 
-namespace visor::inspect {
+namespace visor::preflight {
 namespace {
 
 struct Sample {
@@ -139,4 +139,4 @@ TEST(ToolpathViews, ColoursEachLayerByItsHeightOnTheFinalScale) {
 }
 
 }  // namespace
-}  // namespace visor::inspect
+}  // namespace visor::preflight

@@ -9,7 +9,7 @@
 #include "damaged_files.h"
 #include "program_text.h"
 
-namespace visor::inspect {
+namespace visor::preflight {
 namespace {
 
 // The first 12,000 lines hold the start-up lines, the first X passes and
@@ -71,7 +71,7 @@ TEST(Verification, ReadsTheEntriesAsTheFileShowsThem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.named);
-    const FileInspection outcome = inspectContent(programText(c.settings, kPrefixLines));
+    const FileScan outcome = scanContent(programText(c.settings, kPrefixLines));
     const Verification& verification = outcome.verification;
     // Only the end is missing.
     EXPECT_EQ(verification.found.number, kPrefixLines + 1);
@@ -98,7 +98,7 @@ TEST(Verification, GivenEntriesAreTakenAsTheyAre) {
     SCOPED_TRACE(c.given.calibrationText + std::string("/") + c.given.temperatureText + "/" +
                  c.given.speedText);
     request.entries = c.given;
-    EXPECT_EQ(inspectContent(program, request).verification.found.number, c.line);
+    EXPECT_EQ(scanContent(program, request).verification.found.number, c.line);
   }
 }
 
@@ -106,13 +106,13 @@ TEST(Verification, LeavesOtherGCodeUnverified) {
   const std::string other =
       "G90\nG1 F600 X0.000 Y0.000 Z0.300\nM106 S255\nM109 S210\nG1 F300 E1.000 X10.000\n"
       "M106 S0\nM109 S0\nG92 E0.0\nG28\n";
-  const FileInspection outcome = inspectContent(other);
+  const FileScan outcome = scanContent(other);
   EXPECT_EQ(outcome.verification.outcome, Outcome::notToolOutput);
-  EXPECT_EQ(exitStatusOf(outcome.inspection), 0);
+  EXPECT_EQ(exitStatusOf(outcome.findings), 0);
   ScanRequest off;
   off.verify = VerifyMode::off;
-  EXPECT_EQ(inspectContent(other, off).verification.outcome, Outcome::skipped);
+  EXPECT_EQ(scanContent(other, off).verification.outcome, Outcome::skipped);
 }
 
 }  // namespace
-}  // namespace visor::inspect
+}  // namespace visor::preflight

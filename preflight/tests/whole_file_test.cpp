@@ -9,7 +9,7 @@
 #include "damaged_files.h"
 #include "program_text.h"
 
-namespace visor::inspect {
+namespace visor::preflight {
 namespace {
 
 class WholeFile : public testing::Test {
@@ -24,11 +24,11 @@ class WholeFile : public testing::Test {
 };
 
 TEST_F(WholeFile, MatchesByteForByte) {
-  const FileInspection outcome = inspectContent(program());
-  EXPECT_EQ(outcome.inspection.lines, 4116329u);
+  const FileScan outcome = scanContent(program());
+  EXPECT_EQ(outcome.findings.lines, 4116329u);
   EXPECT_EQ(outcome.verification.outcome, Outcome::matches);
   EXPECT_EQ(outcome.verification.calibration, "0.3");
-  EXPECT_EQ(exitStatusOf(outcome.inspection), 0);
+  EXPECT_EQ(exitStatusOf(outcome.findings), 0);
 }
 
 TEST_F(WholeFile, NamesTheFirstDifferingLineOfEachDamage) {
@@ -59,7 +59,7 @@ TEST_F(WholeFile, FromOtherEntriesDiffersFromTheEntriesGiven) {
   ScanRequest request;
   request.verify = VerifyMode::given;
   request.entries = entries("0.3", "210", "240");
-  const Verification verification = inspectContent(program(), request).verification;
+  const Verification verification = scanContent(program(), request).verification;
   EXPECT_EQ(verification.outcome, Outcome::differs);
   EXPECT_EQ(verification.found.number, 5u);
   EXPECT_EQ(verification.expected, "G1 F240 E0.003 X-71.000");
@@ -80,11 +80,11 @@ TEST_F(WholeFile, TrickyEntriesVerify) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.named);
-    const Verification verification = inspectContent(programText(c.settings)).verification;
+    const Verification verification = scanContent(programText(c.settings)).verification;
     EXPECT_EQ(verification.outcome, Outcome::matches);
     EXPECT_EQ(namedEntries(verification), c.named);
   }
 }
 
 }  // namespace
-}  // namespace visor::inspect
+}  // namespace visor::preflight
