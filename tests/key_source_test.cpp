@@ -105,6 +105,7 @@ TEST(KeySource, BytesBecomeKeysAsTheFormReadsThem) {
       // A byte is taken only when its key is wanted, so a flush drops the
       // rest of the key just read and nothing behind it.
       {"a flush drops the rest of one key", "12", "rftr", "1 t1 2"},
+      {"nor does a look at what is pending", "12", "rpftr", "1 p1 t1 2"},
       {"a quiet input is not an ended one", "~7", "pep rr pe", "p0 e0 p2 7 ^ p0 e1"},
       {"a wait ends at a press", "~~x", "wtre", "w t3 ^ e0"},
       {"a wait ends at the end", "", "we", "w e1"},
