@@ -1,7 +1,5 @@
 #include <windows.h>
 
-#include <bit>
-
 #include "platform/address_wait.h"
 
 namespace visor {
@@ -16,11 +14,10 @@ void wakeAllOnAddress(std::atomic<std::uint32_t>& word) {
 
 void cpuRelax() { YieldProcessor(); }
 
-unsigned usableCpuCount() {
-  DWORD_PTR processMask = 0;
-  DWORD_PTR systemMask = 0;
-  if (!GetProcessAffinityMask(GetCurrentProcess(), &processMask, &systemMask)) return 1;
-  return static_cast<unsigned>(std::popcount(static_cast<unsigned long long>(processMask)));
-}
+void yieldThread() { SwitchToThread(); }
+
+// The number within the processor's group: two threads in different groups
+// may read alike, which costs no more than a spin that gives up.
+int currentCpu() { return static_cast<int>(GetCurrentProcessorNumber()); }
 
 }  // namespace visor
