@@ -23,4 +23,17 @@ double completeRun(const UserSettings& settings);
 // has lines, received by the real loop into a file that keeps nothing.
 double channelAlone();
 
+// Blocking waits of both sides of the channel (their voluntary context
+// switches), per 10,000 lines, in the three parts of a run with two stalls.
+struct StallRates {
+  double before = 0;   // before the first stall
+  double between = 0;  // after the receiver's stall
+  double after = 0;    // after the sender's stall
+};
+
+// (s) As (c), with the receiver stalled for 50 ms a third of the way through
+// and the sender two thirds of the way: whether the exchanges come back to
+// their pace, or go on sleeping, once both sides run again.
+double channelWithStalls(StallRates& rates);
+
 }  // namespace visor::bench

@@ -70,15 +70,17 @@ std::uint32_t await(Mailbox& box, Side side, Ready ready, std::uint32_t timeoutM
   std::uint32_t seen = box.state.load(std::memory_order_acquire);
   if (ready(seen)) return seen;
   const auto cpu = static_cast<std::int16_t>(currentCpu());
-  const Clock::time_point start = Clock::now();
+  Clock::time_point start{};  // read once an answer is late: the clock costs more than a pause
   for (unsigned i = 1; !ready(seen = box.state.load(std::memory_order_acquire)); ++i) {
     if (box.cpu[other(side)].load(std::memory_order_relaxed) == cpu) {
       yieldThread();
     } else {
       cpuRelax();
-      if (i % 16 != 0) continue;  // the clock costs more than a pause
+      if (i % 16 != 0) continue;
     }
-    if (Clock::now() - start >= lookTime)
+    const Clock::time_point now = Clock::now();
+    if (start == Clock::time_point{}) start = now;
+    if (now - start >= lookTime)
       return sleepUntil(box, side, ready, start + std::chrono::milliseconds(timeoutMs));
   }
   return seen;
