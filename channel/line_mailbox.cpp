@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 
 #include "common/short_copy.h"
@@ -38,6 +39,7 @@ struct alignas(64) Mailbox {
 static_assert(sizeof(Mailbox) == 64);
 
 using Clock = std::chrono::steady_clock;
+constexpr std::uint32_t noTimeLimit = std::numeric_limits<std::uint32_t>::max();
 
 // How long a waiting side keeps looking before it sleeps. It must outlast
 // the other side's wake-up from a sleep: with a shorter look, a side that
@@ -110,20 +112,13 @@ struct Instance {
   Mailbox box;
   PipeEnd ends[2] = {{this, client}, {this, server}};
   std::atomic<int> openEnds{1};
-  bool clientOpened = false;  // guarded by the table's mutex
+  bool clientOpened = false;
 };
 
-// The instances whose server end is open.
-struct Table {
-  std::mutex mutex;
-  std::condition_variable connected;
-  std::array<Instance*, 2> listening{};
-};
-
-Table& table() {
-  static Table instances;
-  return instances;
-}
+// The instances whose server end is open; the mutex also guards clientOpened.
+std::mutex tableMutex;
+std::condition_variable clientArrived;
+std::array<Instance*, 2> listening{};
 
 void closeSide(PipeEnd& end) {
   end.instance->box.state.fetch_or(closed(end.side), std::memory_order_release);
@@ -133,9 +128,8 @@ void closeSide(PipeEnd& end) {
 }  // namespace
 
 PipeHandle createServerEnd() {
-  Table& all = table();
-  std::lock_guard lock(all.mutex);
-  for (Instance*& slot : all.listening) {
+  std::lock_guard lock(tableMutex);
+  for (Instance*& slot : listening) {
     if (slot != nullptr) continue;
     slot = new Instance;
     return &slot->ends[server];
@@ -144,22 +138,20 @@ PipeHandle createServerEnd() {
 }
 
 PipeHandle openClientEnd() {
-  Table& all = table();
-  std::lock_guard lock(all.mutex);
-  for (Instance* instance : all.listening) {
+  std::lock_guard lock(tableMutex);
+  for (Instance* instance : listening) {
     if (instance == nullptr || instance->clientOpened) continue;
     instance->clientOpened = true;
     instance->openEnds.fetch_add(1, std::memory_order_relaxed);
-    all.connected.notify_all();
+    clientArrived.notify_all();
     return &instance->ends[client];
   }
   return nullptr;
 }
 
 bool connectNamedPipe(PipeHandle end, std::uint32_t timeoutMs) {
-  Table& all = table();
-  std::unique_lock lock(all.mutex);
-  return all.connected.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+  std::unique_lock lock(tableMutex);
+  return clientArrived.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                                 [end] { return end->instance->clientOpened; });
 }
 
@@ -173,10 +165,7 @@ bool postLine(PipeHandle end, const char* text, std::size_t length) {
 
 bool awaitAcknowledgement(PipeHandle end) {
   auto acknowledged = [](std::uint32_t state) { return (state & (linePosted | closed(server))) != linePosted; };
-  std::uint32_t seen = 0;
-  while (!acknowledged(seen = await(end->instance->box, client, acknowledged, 1000))) {
-  }
-  return (seen & linePosted) == 0;
+  return (await(end->instance->box, client, acknowledged, noTimeLimit) & linePosted) == 0;
 }
 
 long awaitLine(PipeHandle end, char* buffer, std::uint32_t timeoutMs) {
@@ -200,9 +189,8 @@ void closePipe(PipeHandle end) {
   Instance* instance = end->instance;
   closeSide(*end);
   if (end->side == server) {
-    Table& all = table();
-    std::lock_guard lock(all.mutex);
-    std::replace(all.listening.begin(), all.listening.end(), instance, static_cast<Instance*>(nullptr));
+    std::lock_guard lock(tableMutex);
+    std::replace(listening.begin(), listening.end(), instance, static_cast<Instance*>(nullptr));
   }
   if (instance->openEnds.fetch_sub(1, std::memory_order_acq_rel) == 1) delete instance;
 }

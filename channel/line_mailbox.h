@@ -24,8 +24,7 @@ PipeHandle openClientEnd();
 // True once a client has opened this instance (also before the call).
 bool connectNamedPipe(PipeHandle server, std::uint32_t timeoutMs);
 
-// False, and nothing posted, when the server end is gone or the line is
-// longer than one read.
+// False when the server end is gone or the line is longer than one read.
 bool postLine(PipeHandle client, const char* text, std::size_t length);
 // Waits for the acknowledgement of the line posted; false when the server
 // end went away without it.

@@ -17,7 +17,7 @@ void cpuRelax() { YieldProcessor(); }
 void yieldThread() { SwitchToThread(); }
 
 // The number within the processor's group: two threads in different groups
-// may read alike, which costs no more than a spin that gives up.
+// may read alike, and a waiter then yields where it could have spun.
 int currentCpu() { return static_cast<int>(GetCurrentProcessorNumber()); }
 
 }  // namespace visor
