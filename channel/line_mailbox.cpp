@@ -64,28 +64,41 @@ std::uint32_t sleepUntil(Mailbox& box, Side side, Ready ready, Clock::time_point
   return seen;
 }
 
-// Waits until `ready(state)` or `timeoutMs` has passed; the state last seen.
-// Before it sleeps the waiter looks a while: spinning while the other side
-// last ran on another CPU, yielding while it waits for this very one.
+// Looks for the turn a while before the waiter sleeps; true when it came.
+// While the other side last handed over on another CPU, its answer may come
+// within a round trip, and the waiter spins. While it did so on this very
+// CPU, it waits for this one: spinning would take the time it needs, and
+// yielding would hand the CPU for a whole time slice to any other process
+// that waits for it too, so the waiter sleeps at once, which also lets the
+// scheduler place the side it wakes anew. Only where no other CPU is usable
+// does yielding hand the CPU straight over, cheaper than a sleep and a wake.
 template <class Ready>
-std::uint32_t await(Mailbox& box, Side side, Ready ready, std::uint32_t timeoutMs) {
-  std::uint32_t seen = box.state.load(std::memory_order_acquire);
-  if (ready(seen)) return seen;
+bool lookFor(Mailbox& box, Side side, Ready ready, std::uint32_t& seen) {
+  static const bool oneCpu = usableCpuCount() == 1;
   const auto cpu = static_cast<std::int16_t>(currentCpu());
   Clock::time_point start{};  // read once an answer is late: the clock costs more than a pause
-  for (unsigned i = 1; !ready(seen = box.state.load(std::memory_order_acquire)); ++i) {
-    if (box.cpu[other(side)].load(std::memory_order_relaxed) == cpu) {
-      yieldThread();
-    } else {
+  for (unsigned i = 1;; ++i) {
+    if (ready(seen = box.state.load(std::memory_order_acquire))) return true;
+    if (box.cpu[other(side)].load(std::memory_order_relaxed) != cpu) {
       cpuRelax();
       if (i % 16 != 0) continue;
+    } else if (oneCpu) {
+      yieldThread();
+    } else {
+      return false;
     }
     const Clock::time_point now = Clock::now();
     if (start == Clock::time_point{}) start = now;
-    if (now - start >= lookTime)
-      return sleepUntil(box, side, ready, start + std::chrono::milliseconds(timeoutMs));
+    if (now - start >= lookTime) return false;
   }
-  return seen;
+}
+
+// Waits until `ready(state)` or `timeoutMs` has passed; the state last seen.
+template <class Ready>
+std::uint32_t await(Mailbox& box, Side side, Ready ready, std::uint32_t timeoutMs) {
+  std::uint32_t seen = 0;
+  if (lookFor(box, side, ready, seen)) return seen;
+  return sleepUntil(box, side, ready, Clock::now() + std::chrono::milliseconds(timeoutMs));
 }
 
 // Gives the turn to the other side: the state as it was before.

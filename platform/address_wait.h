@@ -15,5 +15,7 @@ void cpuRelax();
 void yieldThread();
 // The CPU this thread runs on at the moment; -1 when the system cannot say.
 int currentCpu();
+// CPUs this process may run on.
+unsigned usableCpuCount();
 
 }  // namespace visor

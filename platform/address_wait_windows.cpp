@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <bit>
+
 #include "platform/address_wait.h"
 
 namespace visor {
@@ -17,7 +19,14 @@ void cpuRelax() { YieldProcessor(); }
 void yieldThread() { SwitchToThread(); }
 
 // The number within the processor's group: two threads in different groups
-// may read alike, and a waiter then yields where it could have spun.
+// may read alike, and a waiter then sleeps where it could have spun.
 int currentCpu() { return static_cast<int>(GetCurrentProcessorNumber()); }
+
+unsigned usableCpuCount() {
+  DWORD_PTR processMask = 0;
+  DWORD_PTR systemMask = 0;
+  if (!GetProcessAffinityMask(GetCurrentProcess(), &processMask, &systemMask)) return 1;
+  return static_cast<unsigned>(std::popcount(static_cast<unsigned long long>(processMask)));
+}
 
 }  // namespace visor
