@@ -41,11 +41,11 @@ static_assert(sizeof(Mailbox) == 64);
 using Clock = std::chrono::steady_clock;
 constexpr std::uint32_t noTimeLimit = std::numeric_limits<std::uint32_t>::max();
 
-// How long a waiting side keeps looking before it sleeps. It must outlast
-// the other side's wake-up from a sleep: with a shorter look, a side that
-// had to sleep once finds the other asleep in turn, and both go on sleeping
-// at every exchange long after whatever disturbed them has gone.
-constexpr auto lookTime = std::chrono::microseconds(50);
+// How long a waiting side spins before it sleeps. It must outlast the other
+// side's wake-up from a sleep: with a shorter spin, a side that had to sleep
+// once finds the other asleep in turn, and both go on sleeping at every
+// exchange long after whatever disturbed them has gone.
+constexpr auto spinTime = std::chrono::microseconds(50);
 
 // Sleeps until `ready(state)` or the deadline; the state last seen.
 template <class Ready>
@@ -64,40 +64,32 @@ std::uint32_t sleepUntil(Mailbox& box, Side side, Ready ready, Clock::time_point
   return seen;
 }
 
-// Looks for the turn a while before the waiter sleeps; true when it came.
-// While the other side last handed over on another CPU, its answer may come
-// within a round trip, and the waiter spins. While it did so on this very
-// CPU, it waits for this one: spinning would take the time it needs, and
+// Spins a while before the waiter sleeps; true when the turn came. Only
+// while the other side last handed over on another CPU: on this very CPU
+// it waits for this one, spinning would take the time it needs, and
 // yielding would hand the CPU for a whole time slice to any other process
-// that waits for it too, so the waiter sleeps at once, which also lets the
-// scheduler place the side it wakes anew. Only where no other CPU is usable
-// does yielding hand the CPU straight over, cheaper than a sleep and a wake.
+// that waits for it too. A sleep instead lets the scheduler place the side
+// it wakes anew, on an idle CPU when there is one.
 template <class Ready>
-bool lookFor(Mailbox& box, Side side, Ready ready, std::uint32_t& seen) {
-  static const bool oneCpu = usableCpuCount() == 1;
+bool spinFor(Mailbox& box, Side side, Ready ready, std::uint32_t& seen) {
   const auto cpu = static_cast<std::int16_t>(currentCpu());
   Clock::time_point start{};  // read once an answer is late: the clock costs more than a pause
-  for (unsigned i = 1;; ++i) {
+  for (unsigned i = 1; box.cpu[other(side)].load(std::memory_order_relaxed) != cpu; ++i) {
     if (ready(seen = box.state.load(std::memory_order_acquire))) return true;
-    if (box.cpu[other(side)].load(std::memory_order_relaxed) != cpu) {
-      cpuRelax();
-      if (i % 16 != 0) continue;
-    } else if (oneCpu) {
-      yieldThread();
-    } else {
-      return false;
-    }
+    cpuRelax();
+    if (i % 16 != 0) continue;
     const Clock::time_point now = Clock::now();
     if (start == Clock::time_point{}) start = now;
-    if (now - start >= lookTime) return false;
+    if (now - start >= spinTime) return false;
   }
+  return ready(seen = box.state.load(std::memory_order_acquire));
 }
 
 // Waits until `ready(state)` or `timeoutMs` has passed; the state last seen.
 template <class Ready>
 std::uint32_t await(Mailbox& box, Side side, Ready ready, std::uint32_t timeoutMs) {
   std::uint32_t seen = 0;
-  if (lookFor(box, side, ready, seen)) return seen;
+  if (spinFor(box, side, ready, seen)) return seen;
   return sleepUntil(box, side, ready, Clock::now() + std::chrono::milliseconds(timeoutMs));
 }
 

@@ -11,11 +11,7 @@ void waitOnAddress(std::atomic<std::uint32_t>& word, std::uint32_t expected, std
 void wakeAllOnAddress(std::atomic<std::uint32_t>& word);
 // A hint to the core that we are spinning.
 void cpuRelax();
-// Offers the rest of this thread's time slice to another thread.
-void yieldThread();
 // The CPU this thread runs on at the moment; -1 when the system cannot say.
 int currentCpu();
-// CPUs this process may run on.
-unsigned usableCpuCount();
 
 }  // namespace visor

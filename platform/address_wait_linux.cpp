@@ -31,15 +31,6 @@ void cpuRelax() {
 #endif
 }
 
-void yieldThread() { sched_yield(); }
-
 int currentCpu() { return sched_getcpu(); }
-
-unsigned usableCpuCount() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-  return static_cast<unsigned>(CPU_COUNT(&set));
-}
 
 }  // namespace visor
