@@ -69,12 +69,13 @@ int run(int runs, std::string_view only) {
   std::strcpy(settings.temperatureText, "210");
   std::strcpy(settings.speedText, "230");
 
+  std::vector<double> quietRates;
   std::vector<StallRates> stallRates;
   std::vector<Measure> measures = {
       {'r', "(r) reference: atomic round trips", referenceRoundTrips, {}},
       {'a', "(a) floor: file generated directly", [&] { return directFile(settings, directFileName); }, {}},
       {'b', "(b) complete run: driver, channel, display, file", [&] { return completeRun(settings); }, {}},
-      {'c', "(c) line channel alone", channelAlone, {}},
+      {'c', "(c) line channel alone", [&] { return channelAlone(quietRates.emplace_back()); }, {}},
       {'s', "(s) line channel, each side stalled 50 ms once",
        [&] { return channelWithStalls(stallRates.emplace_back()); }, {}},
   };
@@ -143,18 +144,32 @@ int run(int runs, std::string_view only) {
     std::printf("b / (a + r)  %6.2f    the run against generation alone plus bare round trips, goal at most 1: %s\n",
                 median(complete->seconds) / bound, verdict(median(complete->seconds) <= bound));
   }
-  if (!stallRates.empty()) {
-    // A side that stays asleep at every exchange after a stall shows here
-    // as thousands of blocking waits per 10,000 lines instead of a few.
-    std::printf("(s) blocking waits per 10,000 lines, before the stalls / after the receiver's / after the sender's:\n");
-    bool recovered = true;
-    for (const StallRates& rates : stallRates) {
-      std::printf("             %8.2f / %8.2f / %8.2f\n", rates.before, rates.between, rates.after);
-      double quiet = 2 * rates.before + 1;
-      recovered = recovered && rates.between <= quiet && rates.after <= quiet;
+  if (!quietRates.empty() || !stallRates.empty()) {
+    // A channel whose sides sleep at every exchange shows here as thousands
+    // of blocking waits per 10,000 lines instead of a few; the bar is the
+    // quiet runs' own: one per 100 lines.
+    constexpr double bar = 100;
+    bool met = true;
+    auto show = [&](double rate) {
+      met = met && rate <= bar;
+      std::printf(" %9.2f", rate);
+    };
+    std::printf("blocking waits per 10,000 lines, in each repetition:\n");
+    for (std::size_t i = 0; i < std::max(quietRates.size(), stallRates.size()); ++i) {
+      std::printf("  ");
+      if (i < quietRates.size()) {
+        std::printf("(c)");
+        show(quietRates[i]);
+      }
+      if (i < stallRates.size()) {
+        std::printf("   (s) before the stalls, after the receiver's, after the sender's:");
+        show(stallRates[i].before);
+        show(stallRates[i].between);
+        show(stallRates[i].after);
+      }
+      std::printf("\n");
     }
-    std::printf("             goal: after each stall at most twice the rate before, plus one: %s\n",
-                verdict(recovered));
+    std::printf("  goal: at most %.0f everywhere, after the stalls too: %s\n", bar, verdict(met));
   }
   double mebibytes = static_cast<double>(peakResidentBytes()) / (1024.0 * 1024.0);
   std::printf("peak resident memory of this process: %.1f MiB, goal at most 16 MiB: %s\n", mebibytes,

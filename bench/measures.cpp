@@ -136,22 +136,22 @@ double completeRun(const UserSettings& settings) {
 
 namespace {
 
-// The channel alone; with `marks`, the run with stalls, and the voluntary
-// context switches of both sides summed at each mark.
-double channelRun(SwitchMarks* marks) {
+// The channel alone, with stalls when asked; the voluntary context switches
+// of both sides summed at each mark go to `marks`.
+double channelRun(bool stalls, SwitchMarks& marks) {
   static constexpr char line[] = "G1 E213.118\n";
   SwitchMarks senderMarks{};
   SwitchMarks receiverMarks{};
   auto start = Clock::now();
   PipeHandle server = createServerEnd();
   require(server != nullptr, "no server end");
-  std::thread sender([&senderMarks, marks] {
+  std::thread sender([&senderMarks, stalls] {
     PipeHandle handle = openClientEnd();
     if (handle == nullptr) return;
     ClientEnd client(handle);
     senderMarks[0] = threadContextSwitches().voluntary;
     for (std::uint64_t i = 1; i <= expectedLineCount; ++i) {
-      if (marks != nullptr && (i == stallAt[0] || i == stallAt[1])) {
+      if (stalls && (i == stallAt[0] || i == stallAt[1])) {
         senderMarks[i == stallAt[0] ? 1 : 2] = threadContextSwitches().voluntary;
         if (i == stallAt[1]) std::this_thread::sleep_for(stallTime);
       }
@@ -166,7 +166,7 @@ double channelRun(SwitchMarks* marks) {
   DiscardingFileSystem discarding;
   OutputFile file(discarding, "channel.g");
   file.create();
-  NoDisplay display(marks != nullptr ? &receiverMarks : nullptr);
+  NoDisplay display(stalls ? &receiverMarks : nullptr);
   std::uint64_t lineCount = 0;
   ReceiveEnd end = connected ? receiveLines(server, file, display, lineCount) : ReceiveEnd::Broken;
   acknowledge(server);
@@ -176,24 +176,29 @@ double channelRun(SwitchMarks* marks) {
   closePipe(server);
   require(end == ReceiveEnd::EndMarker && lineCount == expectedLineCount, "the channel lost lines");
   double seconds = secondsSince(start);
-  if (marks != nullptr)
-    for (std::size_t i = 0; i < marks->size(); ++i) (*marks)[i] = senderMarks[i] + receiverMarks[i];
+  for (std::size_t i = 0; i < marks.size(); ++i) marks[i] = senderMarks[i] + receiverMarks[i];
   return seconds;
+}
+
+double perTenThousand(std::uint64_t waits, std::uint64_t lines) {
+  return static_cast<double>(waits) * 10000.0 / static_cast<double>(lines);
 }
 
 }  // namespace
 
-double channelAlone() { return channelRun(nullptr); }
+double channelAlone(double& blockingWaits) {
+  SwitchMarks marks{};
+  double seconds = channelRun(false, marks);
+  blockingWaits = perTenThousand(marks[3] - marks[0], expectedLineCount);
+  return seconds;
+}
 
 double channelWithStalls(StallRates& rates) {
   SwitchMarks marks{};
-  double seconds = channelRun(&marks);
-  auto perTenThousand = [&](std::size_t part, std::uint64_t lines) {
-    return static_cast<double>(marks[part + 1] - marks[part]) * 10000.0 / static_cast<double>(lines);
-  };
-  rates.before = perTenThousand(0, stallAt[0]);
-  rates.between = perTenThousand(1, stallAt[1] - stallAt[0]);
-  rates.after = perTenThousand(2, expectedLineCount - stallAt[1]);
+  double seconds = channelRun(true, marks);
+  rates.before = perTenThousand(marks[1] - marks[0], stallAt[0]);
+  rates.between = perTenThousand(marks[2] - marks[1], stallAt[1] - stallAt[0]);
+  rates.after = perTenThousand(marks[3] - marks[2], expectedLineCount - stallAt[1]);
   return seconds;
 }
 

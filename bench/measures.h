@@ -21,10 +21,12 @@ double completeRun(const UserSettings& settings);
 
 // (c) The line channel alone: as many exchanges of a short line as a run
 // has lines, received by the real loop into a file that keeps nothing.
-double channelAlone();
+// `blockingWaits` receives the blocking waits of both sides (their
+// voluntary context switches) per 10,000 lines.
+double channelAlone(double& blockingWaits);
 
-// Blocking waits of both sides of the channel (their voluntary context
-// switches), per 10,000 lines, in the three parts of a run with two stalls.
+// Blocking waits of both sides per 10,000 lines in the three parts of a
+// run with two stalls.
 struct StallRates {
   double before = 0;   // before the first stall
   double between = 0;  // after the receiver's stall
