@@ -3,8 +3,9 @@
 // from minute to minute on shared machines.
 //
 // usage: visor_bench [--runs N] [--only LETTERS]
-//   --runs N        repetitions of each measure (default 5); medians reported
-//   --only LETTERS  a subset of the measures r, a, b, c (default all)
+//   --runs N        repetitions of each measure (default 5); medians and
+//                   worst repetitions reported
+//   --only LETTERS  a subset of the measures r, a, b, c, s (default all)
 // Its files go to a scratch directory made in the current one, on the
 // same disk as people's runs, and removed at the end: a dagoma0.g of the
 // user's beside it stays as it was.
@@ -68,15 +69,19 @@ int run(int runs, std::string_view only) {
   std::strcpy(settings.temperatureText, "210");
   std::strcpy(settings.speedText, "230");
 
+  std::vector<double> quietRates;
+  std::vector<StallRates> stallRates;
   std::vector<Measure> measures = {
       {'r', "(r) reference: atomic round trips", referenceRoundTrips, {}},
       {'a', "(a) floor: file generated directly", [&] { return directFile(settings, directFileName); }, {}},
       {'b', "(b) complete run: driver, channel, display, file", [&] { return completeRun(settings); }, {}},
-      {'c', "(c) line channel alone", channelAlone, {}},
+      {'c', "(c) line channel alone", [&] { return channelAlone(quietRates.emplace_back()); }, {}},
+      {'s', "(s) line channel, each side stalled 50 ms once",
+       [&] { return channelWithStalls(stallRates.emplace_back()); }, {}},
   };
   std::erase_if(measures, [&](const Measure& m) { return only.find(m.letter) == std::string_view::npos; });
   if (measures.empty()) {
-    std::fprintf(stderr, "visor_bench: --only takes letters from r, a, b, c\n");
+    std::fprintf(stderr, "visor_bench: --only takes letters from r, a, b, c, s\n");
     return 2;
   }
 
@@ -107,12 +112,12 @@ int run(int runs, std::string_view only) {
     return 1;
   }
 
-  std::printf("\n%-50s %9s %9s %9s %11s\n", "measure", "median s", "min s", "max s", "lines/s");
+  std::printf("\n%-50s %9s %9s %9s %11s\n", "measure", "median s", "worst s", "best s", "lines/s");
   for (const Measure& m : measures) {
     double middle = median(m.seconds);
     std::printf("%-50s %9.3f %9.3f %9.3f %11.0f\n", m.what, middle,
-                *std::min_element(m.seconds.begin(), m.seconds.end()),
                 *std::max_element(m.seconds.begin(), m.seconds.end()),
+                *std::min_element(m.seconds.begin(), m.seconds.end()),
                 static_cast<double>(expectedLineCount) / middle);
   }
   std::printf("\n");
@@ -134,6 +139,38 @@ int run(int runs, std::string_view only) {
     std::printf("b / (a + c)  %6.2f    b - (a + c) = %.3f s, goal at most 0.25 s: %s\n", whole / parts,
                 whole - parts, verdict(whole - parts <= 0.25));
   }
+  if (direct && complete && reference) {
+    double bound = median(direct->seconds) + median(reference->seconds);
+    std::printf("b / (a + r)  %6.2f    the run against generation alone plus bare round trips, goal at most 1: %s\n",
+                median(complete->seconds) / bound, verdict(median(complete->seconds) <= bound));
+  }
+  if (!quietRates.empty() || !stallRates.empty()) {
+    // A channel whose sides sleep at every exchange shows here as thousands
+    // of blocking waits per 10,000 lines instead of a few; the bar is the
+    // quiet runs' own: one per 100 lines.
+    constexpr double bar = 100;
+    bool met = true;
+    auto show = [&](double rate) {
+      met = met && rate <= bar;
+      std::printf(" %9.2f", rate);
+    };
+    std::printf("blocking waits per 10,000 lines, in each repetition:\n");
+    for (std::size_t i = 0; i < std::max(quietRates.size(), stallRates.size()); ++i) {
+      std::printf("  ");
+      if (i < quietRates.size()) {
+        std::printf("(c)");
+        show(quietRates[i]);
+      }
+      if (i < stallRates.size()) {
+        std::printf("   (s) before the stalls, after the receiver's, after the sender's:");
+        show(stallRates[i].before);
+        show(stallRates[i].between);
+        show(stallRates[i].after);
+      }
+      std::printf("\n");
+    }
+    std::printf("  goal: at most %.0f everywhere, after the stalls too: %s\n", bar, verdict(met));
+  }
   double mebibytes = static_cast<double>(peakResidentBytes()) / (1024.0 * 1024.0);
   std::printf("peak resident memory of this process: %.1f MiB, goal at most 16 MiB: %s\n", mebibytes,
               verdict(mebibytes <= 16.0));
@@ -145,7 +182,7 @@ int run(int runs, std::string_view only) {
 
 int main(int argc, char** argv) {
   int runs = 5;
-  std::string only = "rabc";
+  std::string only = "rabcs";
   for (int i = 1; i < argc; ++i) {
     std::string_view argument = argv[i];
     if (argument == "--runs" && i + 1 < argc) {
@@ -153,7 +190,7 @@ int main(int argc, char** argv) {
     } else if (argument == "--only" && i + 1 < argc) {
       only = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: visor_bench [--runs N] [--only LETTERS from rabc]\n");
+      std::fprintf(stderr, "usage: visor_bench [--runs N] [--only LETTERS from rabcs]\n");
       return 2;
     }
   }

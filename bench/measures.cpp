@@ -1,5 +1,6 @@
 #include "bench/measures.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "platform/console/memory_console.h"
 #include "platform/output_file.h"
 #include "platform/thread.h"
+#include "platform/thread_switches.h"
 
 namespace visor::bench {
 
@@ -59,11 +61,28 @@ class DiscardingFileSystem final : public FileSystem {
   SaveTarget inspect(const std::string& name) override { return SaveTarget{PathKind::Missing, name}; }
 };
 
+// Where a run with stalls takes its counts: before the first line, at a
+// third, at two thirds and after the last.
+constexpr std::uint64_t stallAt[2] = {expectedLineCount / 3, expectedLineCount * 2 / 3};
+constexpr auto stallTime = std::chrono::milliseconds(50);
+
+using SwitchMarks = std::array<std::uint64_t, 4>;
+
 class NoDisplay final : public ReceiveDisplay {
  public:
-  void lineCounted(std::uint64_t) override {}
+  // With `marks`, stalls at the first mark and notes the receiver's
+  // voluntary context switches at each.
+  explicit NoDisplay(SwitchMarks* marks = nullptr) : marks_(marks) {}
+  void lineCounted(std::uint64_t lineCount) override {
+    if (marks_ == nullptr || (lineCount != stallAt[0] && lineCount != stallAt[1])) return;
+    (*marks_)[lineCount == stallAt[0] ? 1 : 2] = threadContextSwitches().voluntary;
+    if (lineCount == stallAt[0]) std::this_thread::sleep_for(stallTime);
+  }
   void lineAcknowledged(char*, std::uint32_t) override {}
   bool stopRequested() override { return false; }
+
+ private:
+  SwitchMarks* marks_;
 };
 
 void require(bool condition, const char* what) {
@@ -116,32 +135,72 @@ double completeRun(const UserSettings& settings) {
   return seconds;
 }
 
-double channelAlone() {
+namespace {
+
+// The channel alone, with stalls when asked; the voluntary context switches
+// of both sides summed at each mark go to `marks`.
+double channelRun(bool stalls, SwitchMarks& marks) {
   static constexpr char line[] = "G1 E213.118\n";
+  SwitchMarks senderMarks{};
+  SwitchMarks receiverMarks{};
   auto start = Clock::now();
   PipeHandle server = createServerEnd();
   require(server != nullptr, "no server end");
-  std::thread sender([] {
+  std::thread sender([&senderMarks, stalls] {
     PipeHandle handle = openClientEnd();
     if (handle == nullptr) return;
     ClientEnd client(handle);
-    for (std::uint64_t i = 0; i < expectedLineCount; ++i) client.sendLine(line, sizeof line - 1);
+    senderMarks[0] = threadContextSwitches().voluntary;
+    for (std::uint64_t i = 1; i <= expectedLineCount; ++i) {
+      if (stalls && (i == stallAt[0] || i == stallAt[1])) {
+        senderMarks[i == stallAt[0] ? 1 : 2] = threadContextSwitches().voluntary;
+        if (i == stallAt[1]) std::this_thread::sleep_for(stallTime);
+      }
+      client.sendLine(line, sizeof line - 1);
+    }
     client.sendLine("-EOT-", 5);
+    senderMarks[3] = threadContextSwitches().voluntary;
     closePipe(handle);
   });
   bool connected = connectNamedPipe(server, 5000);
+  receiverMarks[0] = threadContextSwitches().voluntary;
   DiscardingFileSystem discarding;
   OutputFile file(discarding, "channel.g");
   file.create();
-  NoDisplay display;
+  NoDisplay display(stalls ? &receiverMarks : nullptr);
   std::uint64_t lineCount = 0;
   ReceiveEnd end = connected ? receiveLines(server, file, display, lineCount) : ReceiveEnd::Broken;
   acknowledge(server);
+  receiverMarks[3] = threadContextSwitches().voluntary;
   sender.join();
   disconnectNamedPipe(server);
   closePipe(server);
   require(end == ReceiveEnd::EndMarker && lineCount == expectedLineCount, "the channel lost lines");
-  return secondsSince(start);
+  double seconds = secondsSince(start);
+  for (std::size_t i = 0; i < marks.size(); ++i) marks[i] = senderMarks[i] + receiverMarks[i];
+  return seconds;
+}
+
+double perTenThousand(std::uint64_t waits, std::uint64_t lines) {
+  return static_cast<double>(waits) * 10000.0 / static_cast<double>(lines);
+}
+
+}  // namespace
+
+double channelAlone(double& blockingWaits) {
+  SwitchMarks marks{};
+  double seconds = channelRun(false, marks);
+  blockingWaits = perTenThousand(marks[3] - marks[0], expectedLineCount);
+  return seconds;
+}
+
+double channelWithStalls(StallRates& rates) {
+  SwitchMarks marks{};
+  double seconds = channelRun(true, marks);
+  rates.before = perTenThousand(marks[1] - marks[0], stallAt[0]);
+  rates.between = perTenThousand(marks[2] - marks[1], stallAt[1] - stallAt[0]);
+  rates.after = perTenThousand(marks[3] - marks[2], expectedLineCount - stallAt[1]);
+  return seconds;
 }
 
 }  // namespace visor::bench

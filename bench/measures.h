@@ -21,6 +21,21 @@ double completeRun(const UserSettings& settings);
 
 // (c) The line channel alone: as many exchanges of a short line as a run
 // has lines, received by the real loop into a file that keeps nothing.
-double channelAlone();
+// `blockingWaits` receives the blocking waits of both sides (their
+// voluntary context switches) per 10,000 lines.
+double channelAlone(double& blockingWaits);
+
+// Blocking waits of both sides per 10,000 lines in the three parts of a
+// run with two stalls.
+struct StallRates {
+  double before = 0;   // before the first stall
+  double between = 0;  // after the receiver's stall
+  double after = 0;    // after the sender's stall
+};
+
+// (s) As (c), with the receiver stalled for 50 ms a third of the way through
+// and the sender two thirds of the way: whether the exchanges come back to
+// their pace, or go on sleeping, once both sides run again.
+double channelWithStalls(StallRates& rates);
 
 }  // namespace visor::bench

@@ -1,43 +1,20 @@
 #include "channel/line_channel.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace visor {
 
 namespace {
 
-constexpr char reply = '-';
 constexpr std::string_view endMarker = "-EOT-";
-// How long a blocking read waits before the loop looks for an interruption.
+// How long a wait for a line lasts before the loop looks for an interruption.
 constexpr std::uint32_t pollMs = 100;
 
 }  // namespace
 
-PipeHandle createServerEnd() {
-  PipeParameters parameters;
-  parameters.maxInstances = 2;
-  parameters.outputBufferSize = 255;
-  parameters.inputBufferSize = 255;
-  return createNamedPipe(linePipeName, parameters);
-}
-
-PipeHandle openClientEnd() { return openNamedPipe(linePipeName); }
-
 void ClientEnd::sendLine(const char* text, std::size_t length) {
-  if (broken_) return;
-  if (!writePipe(handle_, text, length)) {
-    broken_ = true;
-    return;
-  }
-  char answer[2] = {};
-  for (;;) {
-    long count = readPipe(handle_, answer, 1, pollMs);
-    if (count > 0) return;
-    if (count == pipeBroken) {
-      broken_ = true;
-      return;
-    }
-  }
+  if (!broken_) broken_ = !postLine(handle_, text, length) || !awaitAcknowledgement(handle_);
 }
 
 ReceiveEnd receiveLines(PipeHandle server, OutputFile& file, ReceiveDisplay& display,
@@ -48,8 +25,8 @@ ReceiveEnd receiveLines(PipeHandle server, OutputFile& file, ReceiveDisplay& dis
   for (;;) {
     std::memset(buffer, ' ', maxLineBytes);
     long count = 0;
-    while ((count = readPipe(server, buffer, maxLineBytes, pollMs)) <= 0) {
-      if (count == pipeBroken) return ReceiveEnd::Broken;
+    while ((count = awaitLine(server, buffer, pollMs)) <= 0) {
+      if (count == channelBroken) return ReceiveEnd::Broken;
       if (display.stopRequested()) return ReceiveEnd::Stopped;
     }
     if (buffer[0] == '-' && std::memcmp(buffer, endMarker.data(), endMarker.size()) == 0)
@@ -62,7 +39,5 @@ ReceiveEnd receiveLines(PipeHandle server, OutputFile& file, ReceiveDisplay& dis
     if (display.stopRequested()) return ReceiveEnd::Stopped;
   }
 }
-
-void acknowledge(PipeHandle server) { writePipe(server, &reply, 1); }
 
 }  // namespace visor

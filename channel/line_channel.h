@@ -2,23 +2,15 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
+#include "channel/line_mailbox.h"
 #include "common/line_sink.h"
-#include "platform/named_pipe.h"
 #include "platform/output_file.h"
 
 namespace visor {
 
-inline constexpr std::string_view linePipeName = R"(\\.\pipe\pipe_visor)";
-// One read takes one whole line: no line may be longer, "\n" included.
-inline constexpr std::size_t maxLineBytes = 47;
-
-PipeHandle createServerEnd();
-PipeHandle openClientEnd();
-
-// The generator's side: each line is written in one piece, then the
-// sender waits for the receiver's one-byte reply.
+// The generator's side: each line is posted whole, then the sender waits
+// for its acknowledgement.
 class ClientEnd final : public LineSink {
  public:
   explicit ClientEnd(PipeHandle handle) : handle_(handle) {}
@@ -35,7 +27,7 @@ class ReceiveDisplay {
  public:
   // After the count was raised, before the line is stored.
   virtual void lineCounted(std::uint64_t lineCount) = 0;
-  // After the reply; `buffer` holds the line and the spaces after it.
+  // After the acknowledgement; `buffer` holds the line and the spaces after it.
   virtual void lineAcknowledged(char* buffer, std::uint32_t count) = 0;
   virtual bool stopRequested() = 0;
 
@@ -49,6 +41,5 @@ enum class ReceiveEnd { EndMarker, Broken, Stopped, FileFailed };
 // marker, which it returns on without acknowledging it.
 ReceiveEnd receiveLines(PipeHandle server, OutputFile& file, ReceiveDisplay& display,
                         std::uint64_t& lineCount);
-void acknowledge(PipeHandle server);
 
 }  // namespace visor

@@ -8,8 +8,8 @@ namespace visor {
 inline constexpr std::size_t shortCopyLimit = 64;
 
 // Copies `count` bytes, at most shortCopyLimit, with a few moves of fixed
-// width that may overlap. Lines and packets are this short, and on the path
-// between a line's arrival and its reply a memcpy call, or the string
+// width that may overlap. Lines are this short, and on the path
+// between a line's arrival and its acknowledgement a memcpy call, or the string
 // instruction a compiler may put in its place, cost more than the exchange
 // between the two cores around it.
 inline void copyShort(char* to, const char* from, std::size_t count) {

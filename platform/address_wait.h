@@ -11,7 +11,7 @@ void waitOnAddress(std::atomic<std::uint32_t>& word, std::uint32_t expected, std
 void wakeAllOnAddress(std::atomic<std::uint32_t>& word);
 // A hint to the core that we are spinning.
 void cpuRelax();
-// CPUs this process may run on; spinning only pays when it is above one.
-unsigned usableCpuCount();
+// The CPU this thread runs on at the moment; -1 when the system cannot say.
+int currentCpu();
 
 }  // namespace visor

@@ -31,11 +31,6 @@ void cpuRelax() {
 #endif
 }
 
-unsigned usableCpuCount() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-  return static_cast<unsigned>(CPU_COUNT(&set));
-}
+int currentCpu() { return sched_getcpu(); }
 
 }  // namespace visor

@@ -1,7 +1,5 @@
 #include <windows.h>
 
-#include <bit>
-
 #include "platform/address_wait.h"
 
 namespace visor {
@@ -16,11 +14,8 @@ void wakeAllOnAddress(std::atomic<std::uint32_t>& word) {
 
 void cpuRelax() { YieldProcessor(); }
 
-unsigned usableCpuCount() {
-  DWORD_PTR processMask = 0;
-  DWORD_PTR systemMask = 0;
-  if (!GetProcessAffinityMask(GetCurrentProcess(), &processMask, &systemMask)) return 1;
-  return static_cast<unsigned>(std::popcount(static_cast<unsigned long long>(processMask)));
-}
+// The number within the processor's group: two threads in different groups
+// may read alike, and a waiter then sleeps where it could have spun.
+int currentCpu() { return static_cast<int>(GetCurrentProcessorNumber()); }
 
 }  // namespace visor
