@@ -54,8 +54,7 @@ bool sameBytes(const char* first, const char* second) {
   while (a && b) {
     a.read(bufferA.data(), static_cast<std::streamsize>(bufferA.size()));
     b.read(bufferB.data(), static_cast<std::streamsize>(bufferB.size()));
-    if (a.gcount() != b.gcount() ||
-        !std::equal(bufferA.begin(), bufferA.begin() + a.gcount(), bufferB.begin()))
+    if (a.gcount() != b.gcount() || !std::equal(bufferA.begin(), bufferA.begin() + a.gcount(), bufferB.begin()))
       return false;
   }
   return a.eof() && b.eof();
@@ -76,8 +75,10 @@ int run(int runs, std::string_view only) {
       {'a', "(a) floor: file generated directly", [&] { return directFile(settings, directFileName); }, {}},
       {'b', "(b) complete run: driver, channel, display, file", [&] { return completeRun(settings); }, {}},
       {'c', "(c) line channel alone", [&] { return channelAlone(quietRates.emplace_back()); }, {}},
-      {'s', "(s) line channel, each side stalled 50 ms once",
-       [&] { return channelWithStalls(stallRates.emplace_back()); }, {}},
+      {'s',
+       "(s) line channel, each side stalled 50 ms once",
+       [&] { return channelWithStalls(stallRates.emplace_back()); },
+       {}},
   };
   std::erase_if(measures, [&](const Measure& m) { return only.find(m.letter) == std::string_view::npos; });
   if (measures.empty()) {
@@ -86,8 +87,7 @@ int run(int runs, std::string_view only) {
   }
 
   std::printf("%llu lines a run, entries 0.3 / 210 / 230, %d repetitions, %u hardware threads\n",
-              static_cast<unsigned long long>(expectedLineCount), runs,
-              std::thread::hardware_concurrency());
+              static_cast<unsigned long long>(expectedLineCount), runs, std::thread::hardware_concurrency());
   std::fflush(stdout);
   // Interleaved, so that a swing of the machine touches every measure alike.
   for (int repetition = 0; repetition < runs; ++repetition) {
@@ -117,8 +117,7 @@ int run(int runs, std::string_view only) {
     double middle = median(m.seconds);
     std::printf("%-50s %9.3f %9.3f %9.3f %11.0f\n", m.what, middle,
                 *std::max_element(m.seconds.begin(), m.seconds.end()),
-                *std::min_element(m.seconds.begin(), m.seconds.end()),
-                static_cast<double>(expectedLineCount) / middle);
+                *std::min_element(m.seconds.begin(), m.seconds.end()), static_cast<double>(expectedLineCount) / middle);
   }
   std::printf("\n");
   const Measure* reference = find('r');
@@ -136,8 +135,8 @@ int run(int runs, std::string_view only) {
   if (direct && complete && channel) {
     double parts = median(direct->seconds) + median(channel->seconds);
     double whole = median(complete->seconds);
-    std::printf("b / (a + c)  %6.2f    b - (a + c) = %.3f s, goal at most 0.25 s: %s\n", whole / parts,
-                whole - parts, verdict(whole - parts <= 0.25));
+    std::printf("b / (a + c)  %6.2f    b - (a + c) = %.3f s, goal at most 0.25 s: %s\n", whole / parts, whole - parts,
+                verdict(whole - parts <= 0.25));
   }
   if (direct && complete && reference) {
     double bound = median(direct->seconds) + median(reference->seconds);

@@ -25,9 +25,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double secondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // Appends every line to a file, as the receiving loop does, without a channel.
 class FileSink final : public LineSink {
@@ -44,8 +42,7 @@ class FileSink final : public LineSink {
 // Takes every byte and keeps none, so the channel's cost stands alone.
 class DiscardingFileSystem final : public FileSystem {
  public:
-  std::error_code createUnique(std::string_view prefix, const SaveTarget&, std::string& path,
-                               Handle& handle) override {
+  std::error_code createUnique(std::string_view prefix, const SaveTarget&, std::string& path, Handle& handle) override {
     path = std::string(prefix) + "discarded";
     handle = 0;
     return {};

@@ -17,8 +17,7 @@ void ClientEnd::sendLine(const char* text, std::size_t length) {
   if (!broken_) broken_ = !postLine(handle_, text, length) || !awaitAcknowledgement(handle_);
 }
 
-ReceiveEnd receiveLines(PipeHandle server, OutputFile& file, ReceiveDisplay& display,
-                        std::uint64_t& lineCount) {
+ReceiveEnd receiveLines(PipeHandle server, OutputFile& file, ReceiveDisplay& display, std::uint64_t& lineCount) {
   // One byte more than a read takes, so the buffer always ends in a NUL.
   char buffer[maxLineBytes + 1] = {};
   lineCount = 0;
@@ -29,8 +28,7 @@ ReceiveEnd receiveLines(PipeHandle server, OutputFile& file, ReceiveDisplay& dis
       if (count == channelBroken) return ReceiveEnd::Broken;
       if (display.stopRequested()) return ReceiveEnd::Stopped;
     }
-    if (buffer[0] == '-' && std::memcmp(buffer, endMarker.data(), endMarker.size()) == 0)
-      return ReceiveEnd::EndMarker;
+    if (buffer[0] == '-' && std::memcmp(buffer, endMarker.data(), endMarker.size()) == 0) return ReceiveEnd::EndMarker;
     ++lineCount;
     display.lineCounted(lineCount);
     if (!file.append(buffer, static_cast<std::size_t>(count))) return ReceiveEnd::FileFailed;

@@ -39,7 +39,6 @@ enum class ReceiveEnd { EndMarker, Broken, Stopped, FileFailed };
 
 // Receives, counts, shows, stores and acknowledges lines until the end
 // marker, which it returns on without acknowledging it.
-ReceiveEnd receiveLines(PipeHandle server, OutputFile& file, ReceiveDisplay& display,
-                        std::uint64_t& lineCount);
+ReceiveEnd receiveLines(PipeHandle server, OutputFile& file, ReceiveDisplay& display, std::uint64_t& lineCount);
 
 }  // namespace visor

@@ -175,9 +175,8 @@ bool awaitAcknowledgement(PipeHandle end) {
 
 long awaitLine(PipeHandle end, char* buffer, std::uint32_t timeoutMs) {
   Mailbox& box = end->instance->box;
-  std::uint32_t seen =
-      await(box, server, [](std::uint32_t state) { return (state & (linePosted | closed(client))) != 0; },
-            timeoutMs);
+  std::uint32_t seen = await(
+      box, server, [](std::uint32_t state) { return (state & (linePosted | closed(client))) != 0; }, timeoutMs);
   if (seen & linePosted) {
     copyShort(buffer, box.line, box.length);
     return box.length;

@@ -55,8 +55,8 @@ int report(const RunContext& context, std::string_view message, int exitCode) {
 
 // One of the tool's own four messages, on standard output as ever; the
 // system's reason, when there is one, on a line of its own.
-int reportOwn(const RunContext& context, std::string_view message, std::string_view subject,
-              std::error_code reason, int exitCode) {
+int reportOwn(const RunContext& context, std::string_view message, std::string_view subject, std::error_code reason,
+              int exitCode) {
   context.console.restore();
   std::fprintf(context.output, "%.*s\n", static_cast<int>(message.size()), message.data());
   std::fflush(context.output);
@@ -89,19 +89,17 @@ int readForm(const RunContext& context, UserSettings& settings) {
                        std::make_error_code(std::errc::bad_file_descriptor), exitNoConsole);
     console.setCursorVisible(false);
     drawForm(console);
-    int result = askEntry(console, layout::calibrationPromptAt, layout::calibrationPrompt,
-                          settings.calibrationText, EntryKind::Calibration);
+    int result = askEntry(console, layout::calibrationPromptAt, layout::calibrationPrompt, settings.calibrationText,
+                          EntryKind::Calibration);
     if (result >= 0)
-      result = askEntry(console, layout::temperaturePromptAt, layout::temperaturePrompt,
-                        settings.temperatureText, EntryKind::Temperature);
+      result = askEntry(console, layout::temperaturePromptAt, layout::temperaturePrompt, settings.temperatureText,
+                        EntryKind::Temperature);
     if (result >= 0)
-      result = askEntry(console, layout::speedPromptAt, layout::speedPrompt, settings.speedText,
-                        EntryKind::Speed);
+      result = askEntry(console, layout::speedPromptAt, layout::speedPrompt, settings.speedText, EntryKind::Speed);
     if (result >= 0) return 0;
     if (result == fieldAborted) {
       if (int stop = console.stopRequest()) return reportStop(context, stop);
-      return report(context, "The input ended before all three entries were given; no file was written.",
-                    exitFailure);
+      return report(context, "The input ended before all three entries were given; no file was written.", exitFailure);
     }
   }
 }
@@ -183,8 +181,7 @@ int runVisor(const RunContext& context) {
   console.waitForKey();
   int exitCode = console.stopRequest();
   console.restore();
-  if (exitCode != 0)
-    tell(context, "Stopped by " + interruptionName(exitCode) + " at the end; dagoma0.g is complete.");
+  if (exitCode != 0) tell(context, "Stopped by " + interruptionName(exitCode) + " at the end; dagoma0.g is complete.");
   if (!file.note().empty()) tell(context, file.note());
   return exitCode;
 }

@@ -87,8 +87,8 @@ int readNumberField(Console& console, Coord position, char* buffer, EntryKind ki
     if (console.stopRequest() != 0 || console.inputEnded()) return fieldAborted;
     std::uint32_t pending = 0;
     std::uint32_t read = 0;
-    if (console.pendingInputCount(pending) && pending > 0 &&
-        console.readInput(records, recordsPerRead, read) && read > 0) {
+    if (console.pendingInputCount(pending) && pending > 0 && console.readInput(records, recordsPerRead, read) &&
+        read > 0) {
       // Only the first record of a read counts; the rest are dropped.
       const InputRecord& record = records[0];
       if (record.eventType == keyEventType && record.virtualKeyCode == vk::enter) {

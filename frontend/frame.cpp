@@ -40,15 +40,11 @@ void drawFrame(Console& console, Coord position) {
   const auto bottomRow = static_cast<std::int16_t>(topRow + height - 1);
   Painter painter{console};
   painter.paint(leftColumn, topRow, topLeft);
-  for (std::int16_t column = leftColumn + 1; column < rightColumn; ++column)
-    painter.paint(column, topRow, top);
+  for (std::int16_t column = leftColumn + 1; column < rightColumn; ++column) painter.paint(column, topRow, top);
   painter.paint(rightColumn, topRow, topRight);
-  for (auto row = static_cast<std::int16_t>(topRow + 1); row < bottomRow; ++row)
-    painter.paint(rightColumn, row, right);
-  for (std::int16_t column = rightColumn; column >= leftColumn; --column)
-    painter.paint(column, bottomRow, top);
-  for (auto row = static_cast<std::int16_t>(bottomRow - 1); row > topRow; --row)
-    painter.paint(leftColumn, row, left);
+  for (auto row = static_cast<std::int16_t>(topRow + 1); row < bottomRow; ++row) painter.paint(rightColumn, row, right);
+  for (std::int16_t column = rightColumn; column >= leftColumn; --column) painter.paint(column, bottomRow, top);
+  for (auto row = static_cast<std::int16_t>(bottomRow - 1); row > topRow; --row) painter.paint(leftColumn, row, left);
 }
 
 }  // namespace visor

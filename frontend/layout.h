@@ -45,8 +45,7 @@ inline constexpr Coord closingAt{4, 15};
 inline constexpr std::string_view closing = "Created file:     dagoma0.g (in current directory)";
 
 inline constexpr Coord calibrationPromptAt{4, 16};
-inline constexpr std::string_view calibrationPrompt =
-    "Enter calibrating point (number between -40.000 and 200.000):";
+inline constexpr std::string_view calibrationPrompt = "Enter calibrating point (number between -40.000 and 200.000):";
 inline constexpr Coord temperaturePromptAt{4, 17};
 inline constexpr std::string_view temperaturePrompt =
     "Enter heating temperature (depends on filament number between 170 and 270):";

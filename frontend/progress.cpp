@@ -14,9 +14,7 @@ namespace {
 constexpr double percentPerStep = 1.26;
 constexpr std::uint32_t echoWidth = 47;
 
-Coord barCell(const ProgressBar& bar) {
-  return Coord{static_cast<std::int16_t>(bar.nextColumn), layout::progressRow};
-}
+Coord barCell(const ProgressBar& bar) { return Coord{static_cast<std::int16_t>(bar.nextColumn), layout::progressRow}; }
 
 }  // namespace
 

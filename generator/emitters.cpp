@@ -14,8 +14,7 @@ Generator makeGenerator(const UserSettings& settings, LineSink& client) {
   generator.feedRate = static_cast<std::uint16_t>(leadingIntegerValue(settings.speedText));
   // The sign is applied to the double, so "-" and "-0" give negative zero.
   const char* calibration = settings.calibrationText;
-  double z = calibration[0] == '-' ? -leadingDecimalValue(calibration + 1)
-                                   : leadingDecimalValue(calibration);
+  double z = calibration[0] == '-' ? -leadingDecimalValue(calibration + 1) : leadingDecimalValue(calibration);
   generator.state.z = static_cast<float>(z);
   generator.state.e = 0.0f;
   generator.speedText = settings.speedText;
@@ -23,9 +22,7 @@ Generator makeGenerator(const UserSettings& settings, LineSink& client) {
   return generator;
 }
 
-void sendLine(Generator& generator) {
-  generator.state.client->sendLine(generator.line.text, generator.line.length);
-}
+void sendLine(Generator& generator) { generator.state.client->sendLine(generator.line.text, generator.line.length); }
 
 static void sendText(Generator& generator, std::string_view text) {
   clearLine(generator.line);

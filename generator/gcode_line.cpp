@@ -32,8 +32,8 @@ bool thousandths(double value, std::uint64_t& result) {
     return true;
   }
   mantissa |= std::uint64_t{1} << 52;
-  const int exponent = biased - 1075;  // value = mantissa * 2^exponent
-  if (exponent >= -9) return false;    // |value| >= 2^43
+  const int exponent = biased - 1075;            // value = mantissa * 2^exponent
+  if (exponent >= -9) return false;              // |value| >= 2^43
   const std::uint64_t scaled = mantissa * 1000;  // below 2^63
   const int shift = -exponent;
   if (shift >= 64) {
@@ -56,8 +56,8 @@ bool thousandths(double value, std::uint64_t& result) {
 void appendFixed3(GcodeLine& line, double value) {
   std::uint64_t scaled = 0;
   if (!std::isfinite(value) || !thousandths(value, scaled)) {
-    auto result = std::to_chars(line.text + line.length, line.text + GcodeLine::capacity, value,
-                                std::chars_format::fixed, 3);
+    auto result =
+        std::to_chars(line.text + line.length, line.text + GcodeLine::capacity, value, std::chars_format::fixed, 3);
     line.length = static_cast<std::size_t>(result.ptr - line.text);
     return;
   }

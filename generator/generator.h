@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "generator/machine_state.h"
 #include "common/user_settings.h"
 #include "generator/gcode_line.h"
+#include "generator/machine_state.h"
 
 namespace visor {
 

@@ -32,8 +32,7 @@ class FileSystem {
   virtual std::error_code createUnique(std::string_view prefix, const SaveTarget& replacing, std::string& path,
                                        Handle& handle) = 0;
   // May write fewer bytes than asked; `written` tells how many.
-  virtual std::error_code write(Handle handle, const char* data, std::size_t size,
-                                std::size_t& written) = 0;
+  virtual std::error_code write(Handle handle, const char* data, std::size_t size, std::size_t& written) = 0;
   virtual std::error_code sync(Handle handle) = 0;
   virtual std::error_code close(Handle handle) = 0;
   // Puts `from` in the place of `to` in one step, replacing what was there.

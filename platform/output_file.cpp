@@ -5,8 +5,7 @@
 
 namespace visor {
 
-OutputFile::OutputFile(FileSystem& files, std::string targetName)
-    : files_(files), target_(std::move(targetName)) {}
+OutputFile::OutputFile(FileSystem& files, std::string targetName) : files_(files), target_(std::move(targetName)) {}
 
 OutputFile::~OutputFile() { discard(); }
 

@@ -1,3 +1,5 @@
+#include "frontend/driver.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -6,7 +8,6 @@
 #include <thread>
 
 #include "channel/line_channel.h"
-#include "frontend/driver.h"
 #include "generator/generator.h"
 #include "platform/console/memory_console.h"
 #include "platform/process.h"
@@ -134,7 +135,7 @@ TEST(Driver, ARejectedEntryRestartsTheWholeForm) {
 TEST(Driver, KeysTypedAheadAreDropped) {
   DriverRun run;
   run.context.startThread = startAndWaitForOpen;  // the generator is there before the wait
-  run.console.typeKeys("9");  // before the first prompt
+  run.console.typeKeys("9");                      // before the first prompt
   run.answer({"0.3", "210"});
   run.console.typeKeys("5");  // before the third prompt
   run.answer({"230"});
@@ -182,12 +183,13 @@ TEST(Driver, FailuresAreReportedAndLeaveNoFile) {
          r.files.failWrite = std::make_error_code(std::errc::file_too_large);
        },
        1, "", "visor: Cannot write dagoma0.g: File too large.\n"},
-      {"input ended", [](DriverRun& r) {
+      {"input ended",
+       [](DriverRun& r) {
          r.console = MemoryConsole();
          r.console.typeLater("0.3\n");
          r.console.typeLater("21");
-       }, 1, "",
-       "visor: The input ended before all three entries were given; no file was written.\n"},
+       },
+       1, "", "visor: The input ended before all three entries were given; no file was written.\n"},
       {"interrupted at the form",
        [](DriverRun& r) {
          r.console = MemoryConsole();

@@ -34,13 +34,20 @@ TEST(EntryFieldOracle, AgreesWithKnownCases) {
     const char* text;
     bool valid;
   } cases[] = {
-      {EntryKind::Calibration, "5-3", true},   {EntryKind::Calibration, "-", true},
-      {EntryKind::Calibration, "-.", true},    {EntryKind::Calibration, "", true},
-      {EntryKind::Calibration, "-40", true},   {EntryKind::Calibration, "-40.0001", false},
-      {EntryKind::Calibration, "200.000", true}, {EntryKind::Calibration, "200.00001", false},
-      {EntryKind::Calibration, "--1", false},  {EntryKind::Calibration, "1.2.", false},
-      {EntryKind::Temperature, "169.9", false}, {EntryKind::Temperature, "0270", true},
-      {EntryKind::Speed, "", false},           {EntryKind::Speed, "601", false},
+      {EntryKind::Calibration, "5-3", true},
+      {EntryKind::Calibration, "-", true},
+      {EntryKind::Calibration, "-.", true},
+      {EntryKind::Calibration, "", true},
+      {EntryKind::Calibration, "-40", true},
+      {EntryKind::Calibration, "-40.0001", false},
+      {EntryKind::Calibration, "200.000", true},
+      {EntryKind::Calibration, "200.00001", false},
+      {EntryKind::Calibration, "--1", false},
+      {EntryKind::Calibration, "1.2.", false},
+      {EntryKind::Temperature, "169.9", false},
+      {EntryKind::Temperature, "0270", true},
+      {EntryKind::Speed, "", false},
+      {EntryKind::Speed, "601", false},
   };
   for (const Case& c : cases) EXPECT_EQ(oracleAccepts(c.text, c.kind), c.valid) << c.text;
 }
@@ -66,7 +73,8 @@ class CheckingConsole final : public MemoryConsole {
       char c = buffer[i];
       ASSERT_TRUE(isDigit(c) || (kind == EntryKind::Calibration && (c == '-' || c == '.'))) << buffer;
     }
-    ASSERT_EQ(textAt(screen, firstEchoColumn(kind), row, 10), (std::string(buffer) + std::string(10, ' ')).substr(0, 10))
+    ASSERT_EQ(textAt(screen, firstEchoColumn(kind), row, 10),
+              (std::string(buffer) + std::string(10, ' ')).substr(0, 10))
         << "the echo differs from the text";
   }
 };
@@ -100,7 +108,9 @@ std::string nearAnEdge(std::mt19937& random) {
   static const char* edges[] = {"-40", "200", "170", "270", "80", "600", "0", "-0"};
   static const char* zeros[] = {"", "0", "00"};
   static const char* tails[] = {"", "0", ".", ".0", ".000", ".00001", "1", "-", "-5", ".5", "9"};
-  auto pick = [&](int count) { return static_cast<std::size_t>(std::uniform_int_distribution<int>(0, count - 1)(random)); };
+  auto pick = [&](int count) {
+    return static_cast<std::size_t>(std::uniform_int_distribution<int>(0, count - 1)(random));
+  };
   std::string edge = edges[pick(8)];
   std::string zero = zeros[pick(3)];
   if (edge[0] == '-') return "-" + zero + edge.substr(1) + tails[pick(11)];
@@ -109,7 +119,9 @@ std::string nearAnEdge(std::mt19937& random) {
 
 void typeText(MemoryConsole& console, const std::string& text) {
   for (char c : text) {
-    std::uint16_t code = c == '-' ? vk::oemMinus : c == '.' ? vk::oemPeriod : static_cast<std::uint16_t>(vk::digit0 + (c - '0'));
+    std::uint16_t code = c == '-'   ? vk::oemMinus
+                         : c == '.' ? vk::oemPeriod
+                                    : static_cast<std::uint16_t>(vk::digit0 + (c - '0'));
     console.queueRecords({InputRecord{keyEventType, true, code}});
     console.queueRecords({InputRecord{keyEventType, false, code}});
   }
@@ -126,7 +138,8 @@ TEST(EntryFieldProperty, RandomReadsKeepTheFieldsRules) {
     int reads = std::uniform_int_distribution<int>(1, 80)(random);
     for (int i = 0; i < reads; ++i) {
       std::vector<InputRecord> batch;
-      int records = std::uniform_int_distribution<int>(0, 9)(random) < 8 ? 1 : std::uniform_int_distribution<int>(2, 9)(random);
+      int records =
+          std::uniform_int_distribution<int>(0, 9)(random) < 8 ? 1 : std::uniform_int_distribution<int>(2, 9)(random);
       for (int r = 0; r < records; ++r) batch.push_back(randomRecord(random));
       console.queueRecords(std::move(batch));
     }

@@ -1,9 +1,10 @@
+#include "frontend/entry_field.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "frontend/entry_field.h"
 #include "platform/console/key_codes.h"
 #include "platform/console/memory_console.h"
 
@@ -36,19 +37,31 @@ TEST(EntryField, ValidatesFormAndRangeOnEnter) {
     const char* typed;
     bool accepted;
   } cases[] = {
-      {EntryKind::Calibration, "", true},  {EntryKind::Calibration, "-", true},
-      {EntryKind::Calibration, ".", true}, {EntryKind::Calibration, "-.", true},
-      {EntryKind::Calibration, "-40", true}, {EntryKind::Calibration, "200", true},
-      {EntryKind::Calibration, "-40.5", false}, {EntryKind::Calibration, "201", false},
-      {EntryKind::Calibration, "--5", false}, {EntryKind::Calibration, "-5-", false},
-      {EntryKind::Calibration, "1.2.3", false}, {EntryKind::Calibration, "1..2", false},
+      {EntryKind::Calibration, "", true},
+      {EntryKind::Calibration, "-", true},
+      {EntryKind::Calibration, ".", true},
+      {EntryKind::Calibration, "-.", true},
+      {EntryKind::Calibration, "-40", true},
+      {EntryKind::Calibration, "200", true},
+      {EntryKind::Calibration, "-40.5", false},
+      {EntryKind::Calibration, "201", false},
+      {EntryKind::Calibration, "--5", false},
+      {EntryKind::Calibration, "-5-", false},
+      {EntryKind::Calibration, "1.2.3", false},
+      {EntryKind::Calibration, "1..2", false},
       {EntryKind::Calibration, "5-3", true},  // reads as 5 and stays as typed
       {EntryKind::Calibration, "199.9999", true},
-      {EntryKind::Temperature, "", false},  {EntryKind::Temperature, "170", true},
-      {EntryKind::Temperature, "270", true}, {EntryKind::Temperature, "169", false},
-      {EntryKind::Temperature, "271", false}, {EntryKind::Temperature, "0200", true},
-      {EntryKind::Speed, "", false}, {EntryKind::Speed, "80", true}, {EntryKind::Speed, "600", true},
-      {EntryKind::Speed, "79", false}, {EntryKind::Speed, "601", false},
+      {EntryKind::Temperature, "", false},
+      {EntryKind::Temperature, "170", true},
+      {EntryKind::Temperature, "270", true},
+      {EntryKind::Temperature, "169", false},
+      {EntryKind::Temperature, "271", false},
+      {EntryKind::Temperature, "0200", true},
+      {EntryKind::Speed, "", false},
+      {EntryKind::Speed, "80", true},
+      {EntryKind::Speed, "600", true},
+      {EntryKind::Speed, "79", false},
+      {EntryKind::Speed, "601", false},
   };
   for (const Case& c : cases) {
     FieldRun field;
@@ -66,8 +79,7 @@ TEST(EntryField, ValidatesFormAndRangeOnEnter) {
       EXPECT_EQ(field.result, fieldRestart);
       ASSERT_EQ(field.console.sleeps, std::vector<std::uint32_t>{4000});
       // The message stands over the progress label during the pause, then goes.
-      EXPECT_EQ(textAt(field.console.screensAtSleep[0], 4, 14, 41),
-                "Error:            typed number is invalid");
+      EXPECT_EQ(textAt(field.console.screensAtSleep[0], 4, 14, 41), "Error:            typed number is invalid");
       EXPECT_EQ(textAt(field.console.screen, 4, 14, 41), std::string(41, ' '));
       EXPECT_EQ(field.console.shownLines.size(), 1u);
     }
@@ -82,18 +94,18 @@ TEST(EntryField, KeyTable) {
     K other;
     char character;
   } cases[] = {
-      {0x30, K::Store, K::Store, '0'},      {0x39, K::Store, K::Store, '9'},
-      {0x60, K::Store, K::Store, '0'},      {0x69, K::Store, K::Store, '9'},
-      {vk::subtract, K::Store, K::GiveUp, '-'}, {vk::oemMinus, K::Store, K::GiveUp, '-'},
-      {vk::decimal, K::Store, K::GiveUp, '.'},  {vk::oemComma, K::Store, K::GiveUp, '.'},
-      {vk::oemPeriod, K::Store, K::GiveUp, '.'},
-      {vk::cancel, K::GiveUp, K::GiveUp, 0}, {vk::back, K::GiveUp, K::GiveUp, 0},
-      {vk::clear, K::GiveUp, K::GiveUp, 0},  {vk::del, K::GiveUp, K::GiveUp, 0},
-      {vk::oemReset, K::GiveUp, K::GiveUp, 0}, {vk::oemClear, K::GiveUp, K::GiveUp, 0},
-      {0x41, K::Ignore, K::Ignore, 0},  {vk::space, K::Ignore, K::Ignore, 0},
-      {0x25, K::Ignore, K::Ignore, 0},  {0x70, K::Ignore, K::Ignore, 0},  // left arrow, F1
-      {0x10, K::Ignore, K::Ignore, 0},  {0x2F, K::Ignore, K::Ignore, 0},
-      {0x3A, K::Ignore, K::Ignore, 0},  {0x6A, K::Ignore, K::Ignore, 0},
+      {0x30, K::Store, K::Store, '0'},           {0x39, K::Store, K::Store, '9'},
+      {0x60, K::Store, K::Store, '0'},           {0x69, K::Store, K::Store, '9'},
+      {vk::subtract, K::Store, K::GiveUp, '-'},  {vk::oemMinus, K::Store, K::GiveUp, '-'},
+      {vk::decimal, K::Store, K::GiveUp, '.'},   {vk::oemComma, K::Store, K::GiveUp, '.'},
+      {vk::oemPeriod, K::Store, K::GiveUp, '.'}, {vk::cancel, K::GiveUp, K::GiveUp, 0},
+      {vk::back, K::GiveUp, K::GiveUp, 0},       {vk::clear, K::GiveUp, K::GiveUp, 0},
+      {vk::del, K::GiveUp, K::GiveUp, 0},        {vk::oemReset, K::GiveUp, K::GiveUp, 0},
+      {vk::oemClear, K::GiveUp, K::GiveUp, 0},   {0x41, K::Ignore, K::Ignore, 0},
+      {vk::space, K::Ignore, K::Ignore, 0},      {0x25, K::Ignore, K::Ignore, 0},
+      {0x70, K::Ignore, K::Ignore, 0},  // left arrow, F1
+      {0x10, K::Ignore, K::Ignore, 0},           {0x2F, K::Ignore, K::Ignore, 0},
+      {0x3A, K::Ignore, K::Ignore, 0},           {0x6A, K::Ignore, K::Ignore, 0},
   };
   for (const Case& c : cases) {
     KeyEffect calibration = keyEffect(c.code, EntryKind::Calibration);

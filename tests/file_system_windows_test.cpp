@@ -30,8 +30,10 @@ class ScratchDirectory : public ::testing::Test {
       do {
         std::string name = path_ + "\\" + entry.cFileName;
         SetFileAttributesA(name.c_str(), FILE_ATTRIBUTE_NORMAL);
-        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) RemoveDirectoryA(name.c_str());
-        else DeleteFileA(name.c_str());
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+          RemoveDirectoryA(name.c_str());
+        else
+          DeleteFileA(name.c_str());
       } while (FindNextFileA(search, &entry));
       FindClose(search);
     }

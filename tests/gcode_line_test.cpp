@@ -1,3 +1,5 @@
+#include "generator/gcode_line.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -8,7 +10,6 @@
 #include <string>
 
 #include "generator/float_step.h"
-#include "generator/gcode_line.h"
 
 namespace visor {
 namespace {
@@ -25,16 +26,16 @@ TEST(GcodeLine, PrintsThreeDecimalsOfTheExactValue) {
     const char* text;
   } cases[] = {
       {0.0, "0.000"},
-      {-0.0, "-0.000"},                 // negative zero keeps its sign
-      {-0.0004, "-0.000"},              // and so does a negative value rounding to zero
-      {0.0625, "0.062"},                // exact halves go to the even digit
+      {-0.0, "-0.000"},     // negative zero keeps its sign
+      {-0.0004, "-0.000"},  // and so does a negative value rounding to zero
+      {0.0625, "0.062"},    // exact halves go to the even digit
       {-0.0625, "-0.062"},
       {98.0625, "98.062"},
       {48.9375, "48.938"},
       {1024.8125, "1024.812"},
       {460.6875, "460.688"},
       {-70.5625, "-70.562"},
-      {static_cast<double>(-0.001f), "-0.001"},   // just below -0.001
+      {static_cast<double>(-0.001f), "-0.001"},  // just below -0.001
       {static_cast<double>(5.6f - 0.0000005f), "5.600"},
       {71.2, "71.200"},
       {-113.80279541015625, "-113.803"},

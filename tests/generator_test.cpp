@@ -1,3 +1,5 @@
+#include "generator/generator.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -5,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "generator/generator.h"
 #include "support/line_log.h"
 
 namespace visor {
@@ -42,11 +43,9 @@ TEST(StartupSequence, CarriesTheEntriesAsTyped) {
     const char* temperature;
     const char* travel;
   } cases[] = {
-      {"0.2", "210", "G1 F600 X-70.000 Y72.000 Z0.200\n"},
-      {"-5", "210", "G1 F600 X-70.000 Y72.000 Z-5.000\n"},
+      {"0.2", "210", "G1 F600 X-70.000 Y72.000 Z0.200\n"},    {"-5", "210", "G1 F600 X-70.000 Y72.000 Z-5.000\n"},
       {"-", "210", "G1 F600 X-70.000 Y72.000 Z-0.000\n"},  // negative zero
-      {"-0", "210", "G1 F600 X-70.000 Y72.000 Z-0.000\n"},
-      {"", "210", "G1 F600 X-70.000 Y72.000 Z0.000\n"},
+      {"-0", "210", "G1 F600 X-70.000 Y72.000 Z-0.000\n"},    {"", "210", "G1 F600 X-70.000 Y72.000 Z0.000\n"},
       {"0.0625", "210", "G1 F600 X-70.000 Y72.000 Z0.062\n"},  // exact half, even digit
       {"5-3", "0210", "G1 F600 X-70.000 Y72.000 Z5.000\n"},
   };
@@ -131,9 +130,9 @@ TEST(SweepList, WalksBothWaysAndStaysAscending) {
   sweepX(generator);
   std::vector<std::string_view> lines;
   for (std::size_t i = 0; i < log.size(); ++i) lines.push_back(log.line(i));
-  EXPECT_EQ(lines, (std::vector<std::string_view>{
-                       "G1 F230 E0.003 X0.080\n", "G1 F230 E0.006 X0.040\n", "G1 F230 E0.009 X0.000\n",
-                       "G1 F230 E0.012 X0.000\n", "G1 F230 E0.015 X0.040\n", "G1 F230 E0.018 X0.080\n"}));
+  EXPECT_EQ(lines, (std::vector<std::string_view>{"G1 F230 E0.003 X0.080\n", "G1 F230 E0.006 X0.040\n",
+                                                  "G1 F230 E0.009 X0.000\n", "G1 F230 E0.012 X0.000\n",
+                                                  "G1 F230 E0.015 X0.040\n", "G1 F230 E0.018 X0.080\n"}));
 }
 
 TEST(BasePhase, LinesForCalibrationZero) {
@@ -199,17 +198,15 @@ TEST(BasePhase, PassesRowsAndHeights) {
   for (int r = 0; r < 4; ++r) heights.insert(heights.end(), row.begin(), row.end());
   heights.insert(heights.end(), row.begin(), row.begin() + 6);
   EXPECT_EQ(zLines, heights);
-  EXPECT_EQ(yLines, (std::vector<std::string>{"G1 Y71.200\n", "G1 Y70.400\n", "G1 Y69.600\n",
-                                               "G1 Y68.800\n"}));
+  EXPECT_EQ(yLines, (std::vector<std::string>{"G1 Y71.200\n", "G1 Y70.400\n", "G1 Y69.600\n", "G1 Y68.800\n"}));
 
   // E lands exactly half-way between two printed values and goes to the even digit.
   struct Halfway {
     std::size_t move;
     const char* e;
-  } halfways[] = {{16315, "E48.938 "}, {32699, "E98.062 "}, {48443, "E145.312 "},
-                  {56635, "E169.938 "}, {64827, "E194.562 "}};
-  for (const Halfway& h : halfways)
-    EXPECT_NE(moves[h.move - 1].find(h.e), std::string::npos) << moves[h.move - 1];
+  } halfways[] = {
+      {16315, "E48.938 "}, {32699, "E98.062 "}, {48443, "E145.312 "}, {56635, "E169.938 "}, {64827, "E194.562 "}};
+  for (const Halfway& h : halfways) EXPECT_NE(moves[h.move - 1].find(h.e), std::string::npos) << moves[h.move - 1];
 }
 
 TEST(BasePhase, HeightsFollowTheCalibratingPoint) {

@@ -1,10 +1,11 @@
+#include "platform/console/key_source.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/console/key_codes.h"
-#include "platform/console/key_source.h"
 
 namespace visor {
 namespace {
@@ -123,8 +124,8 @@ TEST(KeySource, BytesBecomeKeysAsTheFormReadsThem) {
 // that are no keys wait their turn, and a hang-up ends the input.
 TEST(KeySource, AConsolesOwnRecordsPassAsTheyCame) {
   const std::vector<InputRecord> script = {
-      {0x0002, false, 0},                 // a mouse event
-      {keyEventType, false, vk::enter},   // the release of a key pressed earlier
+      {0x0002, false, 0},                // a mouse event
+      {keyEventType, false, vk::enter},  // the release of a key pressed earlier
       {keyEventType, true, 0x35},
   };
   std::size_t next = 0;

@@ -1,3 +1,5 @@
+#include "channel/line_channel.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -6,7 +8,6 @@
 #include <thread>
 #include <vector>
 
-#include "channel/line_channel.h"
 #include "support/memory_file_system.h"
 
 namespace visor {
@@ -51,8 +52,7 @@ int sendAll(PipeHandle client, const std::vector<std::string>& texts) {
 
 TEST(LineChannel, StoresCountsAndAcknowledgesEveryLineUntilTheEndMarker) {
   Channel channel;
-  const std::vector<std::string> texts = {"G90\n",  "-\n",       "-E\n", "G1 -EOT-\n",
-                                          "-EOT\n", "M106 S0\n", "-EOT-"};
+  const std::vector<std::string> texts = {"G90\n", "-\n", "-E\n", "G1 -EOT-\n", "-EOT\n", "M106 S0\n", "-EOT-"};
   int acknowledgements = 0;
   std::thread sender([&] { acknowledgements = sendAll(channel.client, texts); });
   EXPECT_EQ(channel.receive(), ReceiveEnd::EndMarker);
@@ -99,7 +99,7 @@ TEST(LineChannel, InstancesAndConnection) {
   EXPECT_FALSE(connectNamedPipe(first, 1));
   PipeHandle client = openClientEnd();
   ASSERT_NE(client, nullptr);
-  EXPECT_EQ(openClientEnd(), nullptr);  // the one instance is taken
+  EXPECT_EQ(openClientEnd(), nullptr);      // the one instance is taken
   EXPECT_TRUE(connectNamedPipe(first, 1));  // a client that came first counts
   closePipe(client);
   closePipe(first);
@@ -133,7 +133,8 @@ TEST(LineChannel, AGoneEndBreaksTheChannel) {
     Channel channel;
     bool acknowledged = true;
     // Only the server's going, not a time-out, can end this wait.
-    std::thread sender([&] { acknowledged = postLine(channel.client, "G90\n", 4) && awaitAcknowledgement(channel.client); });
+    std::thread sender(
+        [&] { acknowledged = postLine(channel.client, "G90\n", 4) && awaitAcknowledgement(channel.client); });
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     if (disconnect) disconnectNamedPipe(channel.server);
     closePipe(channel.server);

@@ -1,8 +1,9 @@
+#include "platform/output_file.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/output_file.h"
 #include "support/memory_file_system.h"
 
 namespace visor {
@@ -28,8 +29,8 @@ void appendByLines(OutputFile& file, const std::string& text, bool& ok) {
 TEST(OutputFile, AppearsUnderItsNameOnlyWhenComplete) {
   MemoryFileSystem files;
   files.files["dagoma0.g"] = "old";
-  files.interruptWrites = 2;      // EINTR is retried
-  files.shortWriteLimit = 5000;   // and short writes go on where they stopped
+  files.interruptWrites = 2;     // EINTR is retried
+  files.shortWriteLimit = 5000;  // and short writes go on where they stopped
   const std::string text = program(20000);
   {
     OutputFile file(files, "dagoma0.g");

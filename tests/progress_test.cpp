@@ -1,10 +1,11 @@
+#include "frontend/progress.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "frontend/progress.h"
 #include "generator/generator.h"
 #include "platform/console/memory_console.h"
 
@@ -37,9 +38,9 @@ TEST(Progress, StepsOverACompleteRun) {
     std::size_t step;  // counted from 1
     const char* cells;
   } shown[] = {
-      {1, "  1 %   "}, {2, "  2 %   "}, {3, "  3 %   "}, {4, "  5 %   "},
-      {7, "  8 %   "}, {8, "  10 %  "},  // the first two-digit value covers the shorter one
-      {50, "  62 %  "},                  // fifty additions of 1.26 stay just below 63
+      {1, "  1 %   "},  {2, "  2 %   "},  {3, "  3 %   "},
+      {4, "  5 %   "},  {7, "  8 %   "},  {8, "  10 %  "},  // the first two-digit value covers the shorter one
+      {50, "  62 %  "},                                     // fifty additions of 1.26 stay just below 63
       {51, "  64 %  "}, {80, "  100 % "},
   };
   for (const Shown& s : shown) EXPECT_EQ(steps[s.step - 1].percentage, s.cells) << s.step;

@@ -85,10 +85,9 @@ TEST(CellGlyph, FrameShowsAsOneRectangle) {
     int column, row;
     Glyph glyph;
   } cases[] = {
-      {1, 9, Glyph::UpperLeft},   {60, 9, Glyph::Horizontal}, {118, 9, Glyph::UpperRight},
-      {118, 15, Glyph::Vertical}, {1, 15, Glyph::Vertical},   {1, 21, Glyph::LowerLeft},
-      {60, 21, Glyph::Horizontal}, {118, 21, Glyph::LowerRight}, {60, 15, Glyph::Character},
-      {0, 9, Glyph::Character},
+      {1, 9, Glyph::UpperLeft},   {60, 9, Glyph::Horizontal}, {118, 9, Glyph::UpperRight}, {118, 15, Glyph::Vertical},
+      {1, 15, Glyph::Vertical},   {1, 21, Glyph::LowerLeft},  {60, 21, Glyph::Horizontal}, {118, 21, Glyph::LowerRight},
+      {60, 15, Glyph::Character}, {0, 9, Glyph::Character},
   };
   for (const Case& c : cases)
     EXPECT_EQ(glyphForCell(console.screen, c.column, c.row), c.glyph) << c.column << "," << c.row;

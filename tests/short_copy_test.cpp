@@ -1,9 +1,9 @@
+#include "common/short_copy.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
-
-#include "common/short_copy.h"
 
 namespace visor {
 namespace {
@@ -16,8 +16,8 @@ TEST(ShortCopy, EveryLengthExactlyItsBytes) {
   for (std::size_t count = 0; count <= shortCopyLimit; ++count) {
     std::string target(shortCopyLimit + 32, '#');
     copyShort(target.data() + 16, source.data(), count);
-    std::string expected = std::string(16, '#') + std::string(source.data(), count) +
-                           std::string(shortCopyLimit + 16 - count, '#');
+    std::string expected =
+        std::string(16, '#') + std::string(source.data(), count) + std::string(shortCopyLimit + 16 - count, '#');
     EXPECT_EQ(target, expected) << "count " << count;
   }
 }

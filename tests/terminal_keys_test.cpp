@@ -1,3 +1,5 @@
+#include "platform/linux/terminal_keys.h"
+
 #include <curses.h>
 #include <gtest/gtest.h>
 
@@ -5,7 +7,6 @@
 #include <span>
 
 #include "platform/console/key_codes.h"
-#include "platform/linux/terminal_keys.h"
 
 namespace visor {
 namespace {
@@ -15,10 +16,20 @@ TEST(VirtualKeyFromCurses, MapsDecodedKeys) {
     int key;
     std::uint16_t code;
   } cases[] = {
-      {KEY_ENTER, vk::enter}, {KEY_BACKSPACE, vk::back}, {KEY_DC, vk::del}, {KEY_B2, vk::clear},
-      {'\r', vk::enter}, {'5', 0x35}, {'-', vk::oemMinus}, {'a', 0x41},
-      {KEY_LEFT, vk::none}, {KEY_F(1), vk::none}, {KEY_RESIZE, vk::none}, {KEY_HOME, vk::none},
-      {KEY_MAX + 1, vk::none}, {keypadKeyBase - 1, vk::none},
+      {KEY_ENTER, vk::enter},
+      {KEY_BACKSPACE, vk::back},
+      {KEY_DC, vk::del},
+      {KEY_B2, vk::clear},
+      {'\r', vk::enter},
+      {'5', 0x35},
+      {'-', vk::oemMinus},
+      {'a', 0x41},
+      {KEY_LEFT, vk::none},
+      {KEY_F(1), vk::none},
+      {KEY_RESIZE, vk::none},
+      {KEY_HOME, vk::none},
+      {KEY_MAX + 1, vk::none},
+      {keypadKeyBase - 1, vk::none},
       {keypadKeyBase + static_cast<int>(keypadSequences().size()), vk::none},
   };
   for (const Case& c : cases) EXPECT_EQ(virtualKeyFromCurses(c.key), c.code) << c.key;
@@ -39,11 +50,11 @@ TEST(VirtualKeyFromCurses, MapsApplicationKeypadSequences) {
     const char* sequence;
     std::uint16_t code;
   } cases[] = {
-      {"\033Op", 0x60}, {"\033Oq", 0x61}, {"\033Or", 0x62}, {"\033Os", 0x63}, {"\033Ot", 0x64},
-      {"\033Ou", 0x65}, {"\033Ov", 0x66}, {"\033Ow", 0x67}, {"\033Ox", 0x68}, {"\033Oy", 0x69},
-      {"\033Om", vk::subtract}, {"\033On", vk::decimal}, {"\033OM", vk::enter},
-      {"\033Ol", vk::none}, {"\033Ok", vk::none}, {"\033Oj", vk::none}, {"\033Oo", vk::none},
-      {"\033OX", vk::none},
+      {"\033Op", 0x60},      {"\033Oq", 0x61},     {"\033Or", 0x62},         {"\033Os", 0x63},
+      {"\033Ot", 0x64},      {"\033Ou", 0x65},     {"\033Ov", 0x66},         {"\033Ow", 0x67},
+      {"\033Ox", 0x68},      {"\033Oy", 0x69},     {"\033Om", vk::subtract}, {"\033On", vk::decimal},
+      {"\033OM", vk::enter}, {"\033Ol", vk::none}, {"\033Ok", vk::none},     {"\033Oj", vk::none},
+      {"\033Oo", vk::none},  {"\033OX", vk::none},
   };
   for (const Case& c : cases) EXPECT_EQ(keyForSequence(c.sequence), c.code) << "ESC " << c.sequence + 1;
 }

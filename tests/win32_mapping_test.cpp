@@ -43,13 +43,11 @@ TEST(Win32Cells, ColourAndGridLinesGoOtherFlagsDoNot) {
     char character;
     std::uint16_t attributes;
   } cases[] = {
-      {{'Q', 0x0006}, 'Q', 0x0006},
-      {{' ', 0x0C07}, ' ', 0x0C07},  // top and left lines: the frame's corner
-      {{' ', 0x1407}, ' ', 0x1407},
-      {{' ', 0x1007}, ' ', 0x1007},
-      {{'=', 0x00F7}, '=', 0x00F7},  // every colour bit
-      {{'x', 0x0307}, 'x', 0x0007},  // double-byte halves
-      {{'x', 0xC007}, 'x', 0x0007},  // reverse video and underscore
+      {{'Q', 0x0006}, 'Q', 0x0006},       {{' ', 0x0C07}, ' ', 0x0C07},  // top and left lines: the frame's corner
+      {{' ', 0x1407}, ' ', 0x1407},       {{' ', 0x1007}, ' ', 0x1007},
+      {{'=', 0x00F7}, '=', 0x00F7},        // every colour bit
+      {{'x', 0x0307}, 'x', 0x0007},        // double-byte halves
+      {{'x', 0xC007}, 'x', 0x0007},        // reverse video and underscore
       {{'\xE9', 0x0007}, '\xE9', 0x0007},  // code page 28591: the byte is the character
   };
   for (const Case& c : cases) {
@@ -92,8 +90,14 @@ TEST(Win32ControlEvents, ExitCodesAreThoseOfTheMatchingSignals) {
     std::uint32_t event;
     int exitCode;
   } cases[] = {
-      {control_event::ctrlC, 130},  {control_event::ctrlBreak, 131}, {control_event::close, 129},
-      {control_event::logoff, 143}, {control_event::shutdown, 143},  {3, 0}, {4, 0}, {7, 0},
+      {control_event::ctrlC, 130},
+      {control_event::ctrlBreak, 131},
+      {control_event::close, 129},
+      {control_event::logoff, 143},
+      {control_event::shutdown, 143},
+      {3, 0},
+      {4, 0},
+      {7, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(exitCodeForControlEvent(c.event), c.exitCode) << c.event;
 }

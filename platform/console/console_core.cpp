@@ -15,8 +15,7 @@ constexpr std::chrono::milliseconds sleepSlice{50};
 
 ConsoleCore::ConsoleCore(std::unique_ptr<ByteReader> pipedInput)
     : pipedInput_(std::move(pipedInput)),
-      keys_([this](KeySource& keys, int timeoutMs) { pollInput(keys, timeoutMs); },
-            [this] { return stopRequest(); }) {
+      keys_([this](KeySource& keys, int timeoutMs) { pollInput(keys, timeoutMs); }, [this] { return stopRequest(); }) {
   visor::clearScreen(screen_);
 }
 

@@ -65,8 +65,7 @@ bool KeySource::read(InputRecord* records, std::uint32_t capacity, std::uint32_t
 void KeySource::waitForPress() {
   InputRecord record;
   std::uint32_t count = 0;
-  while (read(&record, 1, count) && !(record.eventType == keyEventType && record.keyDown)) {
-  }
+  while (read(&record, 1, count) && !(record.eventType == keyEventType && record.keyDown)) {}
 }
 
 }  // namespace visor

@@ -69,8 +69,7 @@ void MemoryConsole::waitForKey() {
   ++keyWaits;
   InputRecord record;
   std::uint32_t read = 0;
-  while (readInput(&record, 1, read) && !(record.eventType == keyEventType && record.keyDown)) {
-  }
+  while (readInput(&record, 1, read) && !(record.eventType == keyEventType && record.keyDown)) {}
 }
 
 int MemoryConsole::stopRequest() {

@@ -41,8 +41,7 @@ void writeAtCursor(ScreenBuffer& screen, const char* text, std::uint32_t count) 
 
 std::string textAt(const ScreenBuffer& screen, int column, int row, int count) {
   std::string text;
-  for (int i = 0; i < count && column + i < ScreenBuffer::width; ++i)
-    text += screen.at(column + i, row).character;
+  for (int i = 0; i < count && column + i < ScreenBuffer::width; ++i) text += screen.at(column + i, row).character;
   return text;
 }
 

@@ -29,9 +29,7 @@ struct ScreenBuffer {
   bool dirty = false;
 
   Cell& at(int column, int row) { return cells[static_cast<std::size_t>(row * width + column)]; }
-  const Cell& at(int column, int row) const {
-    return cells[static_cast<std::size_t>(row * width + column)];
-  }
+  const Cell& at(int column, int row) const { return cells[static_cast<std::size_t>(row * width + column)]; }
 };
 
 void clearScreen(ScreenBuffer& screen);

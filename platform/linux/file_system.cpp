@@ -1,3 +1,5 @@
+#include "platform/file_system.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,7 +8,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/file_system.h"
 #include "platform/linux/signals.h"
 
 namespace visor {

@@ -1,10 +1,10 @@
+#include "platform/input_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-
-#include "platform/input_file.h"
 
 namespace visor {
 

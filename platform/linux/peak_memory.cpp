@@ -1,6 +1,6 @@
-#include <sys/resource.h>
-
 #include "platform/peak_memory.h"
+
+#include <sys/resource.h>
 
 namespace visor {
 

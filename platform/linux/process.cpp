@@ -1,10 +1,10 @@
+#include "platform/process.h"
+
 #include <signal.h>
 #include <string.h>
 #include <unistd.h>
 
 #include <cstdio>
-
-#include "platform/process.h"
 
 namespace visor {
 

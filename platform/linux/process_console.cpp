@@ -1,10 +1,11 @@
+#include "platform/process_console.h"
+
 #include <fcntl.h>
 
 #include <memory>
 
 #include "platform/console/plain_console.h"
 #include "platform/linux/signals.h"
-#include "platform/process_console.h"
 #include "platform/linux/terminal_console.h"
 
 namespace visor {

@@ -29,8 +29,8 @@ constexpr int crashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 // Every other signal whose default action ends the process.
 std::vector<int> endingSignals() {
-  std::vector<int> signals = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
-                              SIGPROF, SIGSYS, SIGTRAP, SIGXCPU, SIGIO};
+  std::vector<int> signals = {SIGHUP,    SIGINT,  SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM,
+                              SIGVTALRM, SIGPROF, SIGSYS,  SIGTRAP, SIGXCPU, SIGIO};
 #ifdef SIGPWR
   signals.push_back(SIGPWR);
 #endif
@@ -100,9 +100,9 @@ extern "C" void restoreAndDie(int signal) {
     writeAll(crashRestore.fd, crashRestore.bytes, crashRestore.length);
     if (inForeground(crashRestore.fd)) tcsetattr(crashRestore.fd, TCSANOW, &crashRestore.modes);
   }
-  const char* parts[] = {"visor: Internal fault (", crashName(signal),
-                         fileRemoved ? "); dagoma0.g was not written and an earlier dagoma0.g is unchanged.\n"
-                                     : ").\n"};
+  const char* parts[] = {
+      "visor: Internal fault (", crashName(signal),
+      fileRemoved ? "); dagoma0.g was not written and an earlier dagoma0.g is unchanged.\n" : ").\n"};
   for (const char* part : parts) writeAll(2, part, std::strlen(part));
   struct sigaction action {};
   action.sa_handler = SIG_DFL;

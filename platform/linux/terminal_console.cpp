@@ -129,10 +129,9 @@ void TerminalConsole::showCursor(bool visible) {
 
 void TerminalConsole::presentSizeMessage() {
   erase();
-  std::string message = "visor needs a window of at least " + std::to_string(formSize_.columns) +
-                        " columns and " + std::to_string(formSize_.rows) + " rows; this one has " +
-                        std::to_string(COLS) + " columns and " + std::to_string(LINES) +
-                        " rows. Please enlarge the window.";
+  std::string message = "visor needs a window of at least " + std::to_string(formSize_.columns) + " columns and " +
+                        std::to_string(formSize_.rows) + " rows; this one has " + std::to_string(COLS) +
+                        " columns and " + std::to_string(LINES) + " rows. Please enlarge the window.";
   int row = 0;
   for (std::size_t start = 0; start < message.size() && row < LINES; ++row) {
     std::size_t width = static_cast<std::size_t>(COLS > 1 ? COLS - 1 : 1);
@@ -224,8 +223,7 @@ void TerminalConsole::retakeWhenOurs() {
 
 void TerminalConsole::redrawAll() {
   winsize size{};
-  if (ioctl(1, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
-    resizeterm(size.ws_row, size.ws_col);
+  if (ioctl(1, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) resizeterm(size.ws_row, size.ws_col);
   clearok(curscr, TRUE);
   erase();
   markAllDirty(screen());

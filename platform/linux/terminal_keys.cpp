@@ -15,11 +15,24 @@ constexpr std::uint16_t numpad(int digit) { return static_cast<std::uint16_t>(vk
 // The separator, plus, times, divide and equals keys mean nothing to the
 // field, but each must still arrive as one key and not as three bytes.
 constexpr auto keypad = std::to_array<KeypadSequence>({
-    {"\033Op", numpad(0)}, {"\033Oq", numpad(1)}, {"\033Or", numpad(2)}, {"\033Os", numpad(3)},
-    {"\033Ot", numpad(4)}, {"\033Ou", numpad(5)}, {"\033Ov", numpad(6)}, {"\033Ow", numpad(7)},
-    {"\033Ox", numpad(8)}, {"\033Oy", numpad(9)}, {"\033Om", vk::subtract},
-    {"\033On", vk::decimal}, {"\033OM", vk::enter}, {"\033Ol", vk::none}, {"\033Ok", vk::none},
-    {"\033Oj", vk::none}, {"\033Oo", vk::none}, {"\033OX", vk::none},
+    {"\033Op", numpad(0)},
+    {"\033Oq", numpad(1)},
+    {"\033Or", numpad(2)},
+    {"\033Os", numpad(3)},
+    {"\033Ot", numpad(4)},
+    {"\033Ou", numpad(5)},
+    {"\033Ov", numpad(6)},
+    {"\033Ow", numpad(7)},
+    {"\033Ox", numpad(8)},
+    {"\033Oy", numpad(9)},
+    {"\033Om", vk::subtract},
+    {"\033On", vk::decimal},
+    {"\033OM", vk::enter},
+    {"\033Ol", vk::none},
+    {"\033Ok", vk::none},
+    {"\033Oj", vk::none},
+    {"\033Oo", vk::none},
+    {"\033OX", vk::none},
 });
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include "platform/thread.h"
+
 #include <pthread.h>
 #include <signal.h>
 
@@ -5,7 +7,6 @@
 #include <thread>
 
 #include "platform/linux/signals.h"
-#include "platform/thread.h"
 
 namespace visor {
 

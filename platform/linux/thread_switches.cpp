@@ -1,6 +1,6 @@
-#include <sys/resource.h>
-
 #include "platform/thread_switches.h"
+
+#include <sys/resource.h>
 
 namespace visor {
 

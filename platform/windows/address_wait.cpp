@@ -1,6 +1,6 @@
-#include <windows.h>
-
 #include "platform/address_wait.h"
+
+#include <windows.h>
 
 namespace visor {
 
@@ -8,9 +8,7 @@ void waitOnAddress(std::atomic<std::uint32_t>& word, std::uint32_t expected, std
   WaitOnAddress(reinterpret_cast<volatile VOID*>(&word), &expected, sizeof expected, timeoutMs);
 }
 
-void wakeAllOnAddress(std::atomic<std::uint32_t>& word) {
-  WakeByAddressAll(reinterpret_cast<PVOID>(&word));
-}
+void wakeAllOnAddress(std::atomic<std::uint32_t>& word) { WakeByAddressAll(reinterpret_cast<PVOID>(&word)); }
 
 void cpuRelax() { YieldProcessor(); }
 

@@ -1,3 +1,5 @@
+#include "platform/file_system.h"
+
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -7,7 +9,6 @@
 #include <climits>
 #include <string>
 
-#include "platform/file_system.h"
 #include "platform/windows/errors.h"
 
 namespace visor {
@@ -17,9 +18,7 @@ namespace {
 // Every error goes through generic_category, so that messages read as on
 // Linux whether they come from the C runtime or from a Win32 call.
 std::error_code lastRuntimeError() { return {errno, std::generic_category()}; }
-std::error_code lastWin32Error() {
-  return {errnoFromWin32Error(GetLastError()), std::generic_category()};
-}
+std::error_code lastWin32Error() { return {errnoFromWin32Error(GetLastError()), std::generic_category()}; }
 
 std::string uniqueSuffix(unsigned attempt) {
   LARGE_INTEGER counter{};
@@ -49,8 +48,7 @@ class WindowsFileSystem final : public FileSystem {
  public:
   // Permissions are the read-only attribute here, and a read-only file is
   // never replaced: a new file's default is the earlier one's.
-  std::error_code createUnique(std::string_view prefix, const SaveTarget&, std::string& path,
-                               Handle& handle) override {
+  std::error_code createUnique(std::string_view prefix, const SaveTarget&, std::string& path, Handle& handle) override {
     // Binary: the file gets exactly the bytes written, "\n" stays "\n".
     constexpr int flags = _O_BINARY | _O_CREAT | _O_EXCL | _O_WRONLY | _O_NOINHERIT;
     for (unsigned attempt = 0; attempt < 100; ++attempt) {
@@ -100,7 +98,8 @@ class WindowsFileSystem final : public FileSystem {
     DWORD attributes = GetFileAttributesA(name.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
       DWORD error = GetLastError();
-      target.kind = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? PathKind::Missing : PathKind::Other;
+      target.kind =
+          error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? PathKind::Missing : PathKind::Other;
     } else if ((attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) != 0) {
       target.kind = PathKind::Other;
     } else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {

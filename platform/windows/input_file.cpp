@@ -1,11 +1,11 @@
+#include "platform/input_file.h"
+
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <climits>
-
-#include "platform/input_file.h"
 
 namespace visor {
 

@@ -1,8 +1,8 @@
+#include "platform/process.h"
+
 #include <windows.h>
 
 #include <cstdio>
-
-#include "platform/process.h"
 
 namespace visor {
 

@@ -1,11 +1,12 @@
+#include "platform/process_console.h"
+
 #include <windows.h>
 
 #include <memory>
 
 #include "platform/console/plain_console.h"
-#include "platform/process_console.h"
-#include "platform/windows/win32_console.h"
 #include "platform/windows/console_control.h"
+#include "platform/windows/win32_console.h"
 
 namespace visor {
 

@@ -34,8 +34,7 @@ ByteReader::Result readOneByte(HANDLE input, bool isConsole, unsigned char& byte
   }
   // A pipe whose writer has gone, a closed or invalid handle: nothing more
   // will come. Only an aborted read may be tried again.
-  return GetLastError() == ERROR_OPERATION_ABORTED ? ByteReader::Result::Nothing
-                                                   : ByteReader::Result::Ended;
+  return GetLastError() == ERROR_OPERATION_ABORTED ? ByteReader::Result::Nothing : ByteReader::Result::Ended;
 }
 
 void serveReads(HANDLE input, bool isConsole, const std::shared_ptr<ReadSlot>& slot) {

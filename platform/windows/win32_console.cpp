@@ -17,7 +17,6 @@ namespace visor {
 
 namespace {
 
-
 // What a crash puts back before the process dies; filled before it is armed.
 struct CrashRestore {
   std::atomic<bool> armed{false};
@@ -61,8 +60,8 @@ void fitToForm(HANDLE output, ConsoleSize formSize) {
   if (!GetConsoleScreenBufferInfo(output, &info)) return;
   const ConsoleRect window{info.srWindow.Left, info.srWindow.Top, info.srWindow.Right, info.srWindow.Bottom};
   const COORD largest = GetLargestConsoleWindowSize(output);
-  const ConsoleFit fit = fitConsoleTo(formSize, ConsoleSize{info.dwSize.X, info.dwSize.Y},
-                                      window, ConsoleSize{largest.X, largest.Y});
+  const ConsoleFit fit =
+      fitConsoleTo(formSize, ConsoleSize{info.dwSize.X, info.dwSize.Y}, window, ConsoleSize{largest.X, largest.Y});
   // The buffer first: a window never reaches past it.
   if (fit.buffer != ConsoleSize{info.dwSize.X, info.dwSize.Y})
     SetConsoleScreenBufferSize(output, COORD{fit.buffer.columns, fit.buffer.rows});
@@ -84,8 +83,7 @@ InputRecord translate(const INPUT_RECORD& record) {
 std::unique_ptr<Win32Console> Win32Console::open(ConsoleSize formSize) {
   HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD outputMode = 0;
-  if (output == nullptr || output == INVALID_HANDLE_VALUE || !GetConsoleMode(output, &outputMode))
-    return nullptr;
+  if (output == nullptr || output == INVALID_HANDLE_VALUE || !GetConsoleMode(output, &outputMode)) return nullptr;
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   DWORD inputMode = 0;
   const bool consoleInput = input != nullptr && input != INVALID_HANDLE_VALUE && GetConsoleMode(input, &inputMode);

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "frontend/entry_kind.h"
 #include "entry_texts.h"
+#include "frontend/entry_kind.h"
 #include "program_run.h"
 
 namespace visor::preflight {
@@ -21,9 +21,7 @@ std::uint32_t keyOf(float value) {
   return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
 }
 
-float valueOf(std::uint32_t key) {
-  return std::bit_cast<float>((key & 0x80000000u) != 0 ? key & 0x7fffffffu : ~key);
-}
+float valueOf(std::uint32_t key) { return std::bit_cast<float>((key & 0x80000000u) != 0 ? key & 0x7fffffffu : ~key); }
 
 // Below 0 when the program's height is lower than the file's, above when
 // higher. A text that is no number counts as higher than every height,
@@ -35,7 +33,7 @@ int compareHeights(std::string_view program, std::string_view found) {
   if (std::from_chars(found.data(), end, foundValue).ec != std::errc{}) return -1;
   if (programValue != foundValue) return programValue < foundValue ? -1 : 1;
   // The same value: "-0.000" against "0.000", or a text not as printed.
-  return program.starts_with('-') && !found.starts_with('-') ? -1
+  return program.starts_with('-') && !found.starts_with('-')   ? -1
          : !program.starts_with('-') && found.starts_with('-') ? 1
                                                                : -1;
 }
@@ -46,8 +44,7 @@ struct Trial {
 };
 
 // One run of the generator, stopped at the first height that disagrees.
-Trial tryCalibration(const UserSettings& settings, float value,
-                     std::span<const HeightLine> heights, std::size_t from) {
+Trial tryCalibration(const UserSettings& settings, float value, std::span<const HeightLine> heights, std::size_t from) {
   Trial trial{heights.size(), 0};
   std::size_t next = from;
   if (next == heights.size()) return trial;
@@ -65,8 +62,7 @@ Trial tryCalibration(const UserSettings& settings, float value,
   return trial;
 }
 
-CalibrationFit search(const UserSettings& settings, std::span<const HeightLine> heights,
-                      std::size_t from) {
+CalibrationFit search(const UserSettings& settings, std::span<const HeightLine> heights, std::size_t from) {
   // The heights printed rise with the calibrating point, so below the
   // values that explain the longest run the first disagreement is too low,
   // above them too high.
@@ -111,8 +107,8 @@ std::optional<std::string> calibrationText(const UserSettings& settings, float v
       const double candidate = (nearest + step) / scale;
       // Negative zero keeps its sign: "-0" is the text that gives it.
       const double signedCandidate = candidate == 0.0 ? std::copysign(0.0, exact) : candidate;
-      auto [end, error] = std::to_chars(text, text + sizeof text - 1, signedCandidate,
-                                        std::chars_format::fixed, decimals);
+      auto [end, error] =
+          std::to_chars(text, text + sizeof text - 1, signedCandidate, std::chars_format::fixed, decimals);
       if (error != std::errc{}) continue;
       *end = '\0';
       const std::string_view candidateText(text, static_cast<std::size_t>(end - text));
@@ -123,8 +119,7 @@ std::optional<std::string> calibrationText(const UserSettings& settings, float v
       if (candidateValue == value && std::signbit(candidateValue) == std::signbit(value)) {
         return std::string(text);
       }
-      if (!heights.empty() &&
-          tryCalibration(settings, candidateValue, heights, 0).firstMiss == heights.size()) {
+      if (!heights.empty() && tryCalibration(settings, candidateValue, heights, 0).firstMiss == heights.size()) {
         return std::string(text);
       }
     }

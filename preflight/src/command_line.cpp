@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <iterator>
 #include <cmath>
+#include <iterator>
 
-#include "frontend/entry_kind.h"
 #include "entry_texts.h"
+#include "frontend/entry_kind.h"
 
 namespace visor::preflight {
 
@@ -54,8 +54,7 @@ std::string readEntries(std::string_view text, UserSettings& entries) {
     return "--entries: the calibrating point must be a number from -40 to 200 as visor "
            "takes it (at most nine characters of digits, \"-\" and \".\")";
   }
-  if (!readEntry(text.substr(first + 1, second - first - 1), EntryKind::Temperature,
-                 entries.temperatureText)) {
+  if (!readEntry(text.substr(first + 1, second - first - 1), EntryKind::Temperature, entries.temperatureText)) {
     return "--entries: the temperature must be 170 to 270, digits only, at most nine";
   }
   if (!readEntry(text.substr(second + 1), EntryKind::Speed, entries.speedText)) {
@@ -91,9 +90,8 @@ std::string parseArguments(const std::vector<std::string_view>& arguments, Argum
     // Options with a value, as "--name VALUE" or "--name=VALUE".
     const std::size_t equals = argument.find('=');
     const std::string_view name = argument.substr(0, equals);
-    constexpr std::string_view kWithValue[] = {"--png",           "--entries",
-                                               "--bed-diameter",  "--max-height",
-                                               "--filament-diameter", "--filament-density"};
+    constexpr std::string_view kWithValue[] = {"--png",        "--entries",           "--bed-diameter",
+                                               "--max-height", "--filament-diameter", "--filament-density"};
     if (std::find(std::begin(kWithValue), std::end(kWithValue), name) == std::end(kWithValue)) {
       return "unknown option " + std::string(name);
     }

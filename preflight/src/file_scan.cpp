@@ -99,10 +99,8 @@ Verification scanAndVerify(ScannedLines& lines, const ScanRequest& request) {
     setEntry(guess.temperatureText, start.temperature);
     setEntry(guess.speedText, start.speed);
   }
-  if (request.verify == VerifyMode::off ||
-      verification.outcome == Verification::Outcome::notToolOutput) {
-    while (lines.next(line, terminated)) {
-    }
+  if (request.verify == VerifyMode::off || verification.outcome == Verification::Outcome::notToolOutput) {
+    while (lines.next(line, terminated)) {}
     return verification;
   }
 
@@ -118,10 +116,8 @@ Verification scanAndVerify(ScannedLines& lines, const ScanRequest& request) {
   };
   const float guessCalibration = calibrationValue(guess);
   const ComparisonPass pass = compareWithProgram(guess, guessCalibration, source);
-  while (source(line, terminated)) {
-  }
-  verification =
-      settleVerification(pass, guess, guessCalibration, request.verify == VerifyMode::given);
+  while (source(line, terminated)) {}
+  verification = settleVerification(pass, guess, guessCalibration, request.verify == VerifyMode::given);
   if (start.temperaturesDiffer && verification.outcome == Verification::Outcome::differs &&
       verification.found.number <= 4) {
     verification.note =

@@ -126,9 +126,9 @@ struct Findings {
   std::vector<Setting> fanSpeeds;  // M106, first kMaxSettingsKept
   std::uint64_t fanSettingCount = 0;
 
-  Occurrences fanAbove255;           // M106 S > 255, which firmware clamps
-  Occurrences coldExtrusion;         // E rises with no M109 S>0 in force
-  Occurrences zeroFeed;              // an F0 word
+  Occurrences fanAbove255;    // M106 S > 255, which firmware clamps
+  Occurrences coldExtrusion;  // E rises with no M109 S>0 in force
+  Occurrences zeroFeed;       // an F0 word
 
   std::uint64_t malformedCount = 0;
   std::vector<MalformedLine> malformed;  // first kMaxMalformedKept
@@ -140,8 +140,8 @@ struct Findings {
   OutsideMoves outside;
 
   ReadingStop stop = ReadingStop::none;
-  std::uint64_t stopLine = 0;        // the line reading stopped in
-  unsigned char stopByte = 0;        // the byte that is not text
+  std::uint64_t stopLine = 0;  // the line reading stopped in
+  unsigned char stopByte = 0;  // the byte that is not text
 };
 
 // 0 for a complete, well-formed file that stays inside the printer; 1 for
@@ -149,9 +149,8 @@ struct Findings {
 // or with moves outside the printer. Warnings do not count: the tool's own
 // file for a temperature above 255 carries an M106 above 255 by design.
 inline int exitStatusOf(const Findings& findings) {
-  return findings.complete && findings.malformedCount == 0 &&
-                 findings.outside.count == 0 && findings.stop == ReadingStop::none &&
-                 findings.bytes > 0
+  return findings.complete && findings.malformedCount == 0 && findings.outside.count == 0 &&
+                 findings.stop == ReadingStop::none && findings.bytes > 0
              ? 0
              : 1;
 }

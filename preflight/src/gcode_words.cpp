@@ -13,9 +13,7 @@ char upper(char c) { return c >= 'a' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Where a word's number may stop: before a space, a comment, the line's end
 // or the next word's letter ("G1X5Y2" is as valid as "G1 X5 Y2").
-bool endsNumber(const char* at, const char* end) {
-  return at == end || isBlank(*at) || *at == ';' || isLetter(*at);
-}
+bool endsNumber(const char* at, const char* end) { return at == end || isBlank(*at) || *at == ';' || isLetter(*at); }
 
 }  // namespace
 
@@ -69,8 +67,7 @@ LineProblem readCommandLine(std::string_view line, CommandLine& out) {
       ++at;
     }
     if (at == end || !(isDigit(*at) || *at == '.')) return "word without a valid number";
-    const auto [afterValue, valueError] =
-        std::from_chars(at, end, word.value, std::chars_format::fixed);
+    const auto [afterValue, valueError] = std::from_chars(at, end, word.value, std::chars_format::fixed);
     if (valueError != std::errc{}) return "word without a valid number";
     at = afterValue;
     if (!endsNumber(at, end)) return "number followed by stray characters";

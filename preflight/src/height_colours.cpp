@@ -8,8 +8,7 @@ Rgb rampColour(double t) {
   constexpr Rgb kLow{0.267, 0.005, 0.329};
   constexpr Rgb kHigh{0.993, 0.906, 0.144};
   t = std::clamp(t, 0.0, 1.0);
-  return {kLow.r + (kHigh.r - kLow.r) * t, kLow.g + (kHigh.g - kLow.g) * t,
-          kLow.b + (kHigh.b - kLow.b) * t};
+  return {kLow.r + (kHigh.r - kLow.r) * t, kLow.g + (kHigh.g - kLow.g) * t, kLow.b + (kHigh.b - kLow.b) * t};
 }
 
 std::optional<HeightScale::Squeeze> HeightScale::takeIn(double z) {

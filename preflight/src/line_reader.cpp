@@ -5,8 +5,7 @@
 
 namespace visor::preflight {
 
-LineReader::LineReader(InputFile& input, std::size_t bufferSize, std::uint64_t byteLimit,
-                       BlockHook onBlock)
+LineReader::LineReader(InputFile& input, std::size_t bufferSize, std::uint64_t byteLimit, BlockHook onBlock)
     : input_(input), buffer_(bufferSize), byteLimit_(byteLimit), onBlock_(std::move(onBlock)) {}
 
 bool LineReader::fill() {

@@ -8,8 +8,8 @@ namespace visor::preflight {
 
 namespace {
 
-constexpr std::array<CommandName, 7> kKnownCommands{{
-    {'G', 0}, {'G', 1}, {'G', 28}, {'G', 90}, {'G', 92}, {'M', 106}, {'M', 109}}};
+constexpr std::array<CommandName, 7> kKnownCommands{
+    {{'G', 0}, {'G', 1}, {'G', 28}, {'G', 90}, {'G', 92}, {'M', 106}, {'M', 109}}};
 
 int knownCommandIndex(CommandName name) {
   for (std::size_t i = 0; i < kKnownCommands.size(); ++i) {
@@ -68,8 +68,7 @@ void tally(LineScan& state, CommandName name, int knownIndex) {
 
 // Every word's letter is one of `allowed`, appears once and carries a
 // number unless `valuesOptional`.
-const char* checkWords(const CommandLine& command, const char* allowed,
-                       bool valuesOptional = false) {
+const char* checkWords(const CommandLine& command, const char* allowed, bool valuesOptional = false) {
   unsigned seen = 0;
   for (int i = 0; i < command.wordCount; ++i) {
     const Word& word = command.words[static_cast<std::size_t>(i)];
@@ -82,8 +81,7 @@ const char* checkWords(const CommandLine& command, const char* allowed,
   return nullptr;
 }
 
-void recordSetting(std::vector<Setting>& kept, std::uint64_t& count, double value,
-                   std::uint64_t line) {
+void recordSetting(std::vector<Setting>& kept, std::uint64_t& count, double value, std::uint64_t line) {
   if (kept.size() < kMaxSettingsKept) kept.push_back({value, line});
   ++count;
 }
@@ -198,8 +196,7 @@ const char* setPosition(LineScan& state, const CommandLine& command) {
 
 // Carries out a known command; returns the problem when its words are wrong,
 // before anything has changed.
-const char* perform(LineScan& state, const CommandLine& command, int knownIndex,
-                    ClosingStep& step) {
+const char* perform(LineScan& state, const CommandLine& command, int knownIndex, ClosingStep& step) {
   Findings& result = state.result;
   switch (knownIndex) {
     case 0:  // G0
@@ -236,14 +233,12 @@ const char* perform(LineScan& state, const CommandLine& command, int knownIndex,
       if (targetWord == nullptr) targetWord = command.find('R');
       if (targetWord == nullptr) return "M109 without a temperature";
       if (targetWord->value < 0.0) return "negative temperature";
-      recordSetting(result.hotEndTemperatures, result.hotEndSettingCount, targetWord->value,
-                    state.lineNumber);
+      recordSetting(result.hotEndTemperatures, result.hotEndSettingCount, targetWord->value, state.lineNumber);
       state.heated = targetWord->value > 0.0;
       if (targetWord->value == 0.0) step = ClosingStep::heaterOff;
       return nullptr;
     }
-    default:
-      return nullptr;
+    default: return nullptr;
   }
 }
 
@@ -274,8 +269,8 @@ Findings finishScan(LineScan& state) {
   result.filamentMm += state.stretchMaxE - state.stretchStartE;
   result.layers = state.layerHeights.size();
   result.maxRadius = std::sqrt(state.maxRadiusSquared);
-  constexpr std::array<ClosingStep, 4> kClosing{ClosingStep::fanOff, ClosingStep::heaterOff,
-                                                ClosingStep::resetE, ClosingStep::home};
+  constexpr std::array<ClosingStep, 4> kClosing{ClosingStep::fanOff, ClosingStep::heaterOff, ClosingStep::resetE,
+                                                ClosingStep::home};
   result.complete = state.stepCount >= kClosing.size() && state.lastSteps == kClosing;
   return std::move(result);
 }

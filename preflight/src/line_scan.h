@@ -5,8 +5,8 @@
 #include <set>
 #include <string_view>
 
-#include "gcode_words.h"
 #include "findings.h"
+#include "gcode_words.h"
 #include "move_sink.h"
 #include "printer_volume.h"
 

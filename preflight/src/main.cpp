@@ -25,9 +25,7 @@ using namespace visor::preflight;
 
 constexpr int kUsageOrUnreadable = 2;
 
-void printTo(std::FILE* stream, std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stream);
-}
+void printTo(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); }
 
 #if VISOR_INSPECT_PICTURES
 // The name without its folders, whichever separator the path uses.
@@ -71,9 +69,7 @@ int main(int argc, char** argv) {
   FileScan outcome;
   {
     ProgressLine progress(visor::standardErrorIsTerminal());
-    request.progress = [&progress](std::uint64_t done, std::uint64_t total) {
-      progress.update(done, total);
-    };
+    request.progress = [&progress](std::uint64_t done, std::uint64_t total) { progress.update(done, total); };
     outcome = scanFile(arguments.input, request);
   }
   const bool standardInput = arguments.input == kStandardInput;
@@ -84,13 +80,12 @@ int main(int argc, char** argv) {
   }
 
   const std::string shownName = standardInput ? "(standard input)" : arguments.input;
-  std::string report =
-      formatReport(outcome.findings, outcome.verification, shownName, arguments.report);
+  std::string report = formatReport(outcome.findings, outcome.verification, shownName, arguments.report);
 #if VISOR_INSPECT_PICTURES
   if (views) {
     PictureLayout layout;
-    layout.title = (standardInput ? "standard input" : baseName(arguments.input)) +
-                   ": extruding moves, coloured by height";
+    layout.title =
+        (standardInput ? "standard input" : baseName(arguments.input)) + ": extruding moves, coloured by height";
     layout.bedDiameter = arguments.report.volume.bedDiameter;
     const std::string error = writeToolpathPicture(*views, arguments.picture, layout);
     if (!error.empty()) {

@@ -7,8 +7,7 @@ namespace visor::preflight {
 
 void appendFixed(std::string& out, double value, int decimals) {
   std::array<char, 64> text{};
-  auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value,
-                                    std::chars_format::fixed, decimals);
+  auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, decimals);
   if (error != std::errc{}) {
     out += "?";
     return;

@@ -83,10 +83,8 @@ class Comparison {
  private:
   // A height line differing at most in its Z value is kept; false when
   // more differs.
-  bool keepHeight(std::uint64_t number, std::string_view line, std::string_view expected,
-                  const void* z, bool same) {
-    const auto heightAt =
-        static_cast<std::size_t>(static_cast<const char*>(z) - expected.data()) + 1;
+  bool keepHeight(std::uint64_t number, std::string_view line, std::string_view expected, const void* z, bool same) {
+    const auto heightAt = static_cast<std::size_t>(static_cast<const char*>(z) - expected.data()) + 1;
     if (!same && (line.size() > kMaxKeptLength || !line.starts_with(expected.substr(0, heightAt)))) {
       return false;
     }
@@ -112,8 +110,7 @@ class Comparison {
   // line N is the program's line N + 1) or one added to it (the file's
   // line N + 1 is the program's line N).
   void settleGap(std::string_view nextExpected) {
-    if (pass_.differing.terminated && !nextExpected.empty() &&
-        pass_.differing.text == nextExpected) {
+    if (pass_.differing.terminated && !nextExpected.empty() && pass_.differing.text == nextExpected) {
       pass_.gap = ComparisonPass::Gap::missing;
       return;
     }
@@ -132,8 +129,7 @@ class Comparison {
 
 }  // namespace
 
-ComparisonPass compareWithProgram(const UserSettings& guess, float calibration,
-                                  const FoundLineSource& nextFoundLine) {
+ComparisonPass compareWithProgram(const UserSettings& guess, float calibration, const FoundLineSource& nextFoundLine) {
   Comparison comparison(guess, nextFoundLine);
   ProgramLines program(guess, calibration);
   std::uint64_t number = 0;

@@ -55,11 +55,9 @@ struct ComparisonPass {
   std::vector<SpeedSeen> speeds;  // in order of first use; capped
   std::uint64_t otherSpeedsCount = 0;
   FoundLine otherSpeedsFirst;
-
 };
 
 // Compares the file's lines with the program for `guess` and `calibration`.
-ComparisonPass compareWithProgram(const UserSettings& guess, float calibration,
-                                  const FoundLineSource& nextFoundLine);
+ComparisonPass compareWithProgram(const UserSettings& guess, float calibration, const FoundLineSource& nextFoundLine);
 
 }  // namespace visor::preflight

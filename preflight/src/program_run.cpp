@@ -36,8 +36,7 @@ void runProgram(const UserSettings& settings, float calibration, const ProgramLi
   generator->state.z = calibration;
   try {
     generateProgram(*generator);
-  } catch (const RunStopped&) {
-  }
+  } catch (const RunStopped&) {}
 }
 
 float calibrationValue(const UserSettings& settings) {

@@ -14,8 +14,7 @@ constexpr auto kQuietFor = std::chrono::milliseconds(500);
 
 }  // namespace
 
-ProgressLine::ProgressLine(bool enabled)
-    : enabled_(enabled), start_(std::chrono::steady_clock::now()) {}
+ProgressLine::ProgressLine(bool enabled) : enabled_(enabled), start_(std::chrono::steady_clock::now()) {}
 
 ProgressLine::~ProgressLine() { clear(); }
 
@@ -24,8 +23,7 @@ void ProgressLine::update(std::uint64_t done, std::uint64_t total) {
   if (!shown_ && std::chrono::steady_clock::now() - start_ < kQuietFor) return;
   // A percentage of a file's size; of a pipe or device, whose size is not
   // known, the mebibytes read so far.
-  const std::uint64_t figure =
-      total == 0 ? done >> 20 : std::min<std::uint64_t>(done * 100 / total, 100);
+  const std::uint64_t figure = total == 0 ? done >> 20 : std::min<std::uint64_t>(done * 100 / total, 100);
   if (shown_ && figure == lastFigure_) return;
   lastFigure_ = figure;
   shown_ = true;

@@ -34,8 +34,7 @@ void appendRange(std::string& out, const char* label, const ValueRange& range) {
   }
 }
 
-void appendSettings(std::string& out, const char* label, const std::vector<Setting>& kept,
-                    std::uint64_t count) {
+void appendSettings(std::string& out, const char* label, const std::vector<Setting>& kept, std::uint64_t count) {
   out += label;
   if (kept.empty()) {
     out += ": never set\n";
@@ -182,8 +181,7 @@ void appendFilament(std::string& out, double millimetres, const ReportOptions& o
 
 void appendEntries(std::string& out, const Verification& verification) {
   out += "entries ";
-  for (const std::string* entry :
-       {&verification.calibration, &verification.temperature, &verification.speed}) {
+  for (const std::string* entry : {&verification.calibration, &verification.temperature, &verification.speed}) {
     if (entry != &verification.calibration) out += " / ";
     out += entry->empty() ? "(empty)" : *entry;
   }
@@ -200,9 +198,7 @@ void appendVerification(std::string& out, const Verification& verification) {
   using Outcome = Verification::Outcome;
   using Difference = Verification::Difference;
   switch (verification.outcome) {
-    case Outcome::skipped:
-      out += "verification: skipped (--no-verify)\n";
-      return;
+    case Outcome::skipped: out += "verification: skipped (--no-verify)\n"; return;
     case Outcome::notToolOutput:
       out += "verification: not verified: the file does not start as visor's output does\n";
       return;
@@ -211,8 +207,7 @@ void appendVerification(std::string& out, const Verification& verification) {
       appendEntries(out, verification);
       out += " byte for byte (calibrating point / temperature / speed)\n";
       return;
-    case Outcome::differs:
-      break;
+    case Outcome::differs: break;
   }
   if (verification.difference == Difference::notAccepted) {
     out += "verification: NOT visor's output: every line is as visor writes it for ";
@@ -269,8 +264,7 @@ void appendVerification(std::string& out, const Verification& verification) {
 
 bool appendStop(std::string& out, const Findings& findings) {
   switch (findings.stop) {
-    case ReadingStop::none:
-      return false;
+    case ReadingStop::none: return false;
     case ReadingStop::notText:
       out += "error: NOT TEXT: line ";
       appendCount(out, findings.stopLine);
@@ -287,8 +281,9 @@ bool appendStop(std::string& out, const Findings& findings) {
     case ReadingStop::tooManyLines:
       out += "error: TOO LARGE: more than ";
       out += findings.stop == ReadingStop::tooManyBytes ? "1 GiB" : "100000000 lines";
-      out += ", far beyond any G-code file of this kind (visor writes 64 MB in 4116329 lines); "
-             "reading stopped in line ";
+      out +=
+          ", far beyond any G-code file of this kind (visor writes 64 MB in 4116329 lines); "
+          "reading stopped in line ";
       appendCount(out, findings.stopLine);
       out += "\n";
       return true;
@@ -335,8 +330,8 @@ std::string shownLine(std::string_view text) {
   return shown;
 }
 
-std::string formatReport(const Findings& findings, const Verification& verification,
-                         std::string_view fileName, const ReportOptions& options) {
+std::string formatReport(const Findings& findings, const Verification& verification, std::string_view fileName,
+                         const ReportOptions& options) {
   std::string out;
   out += "file: ";
   out += fileName;
@@ -353,9 +348,8 @@ std::string formatReport(const Findings& findings, const Verification& verificat
   if (appendStop(out, findings)) return out;
   appendCommands(out, findings);
 
-  out += findings.complete
-             ? "ending: complete (closes with M106 S0, M109 S0, G92 E0.0, G28)\n"
-             : "ending: TRUNCATED (does not close with M106 S0, M109 S0, G92 E0.0, G28)\n";
+  out += findings.complete ? "ending: complete (closes with M106 S0, M109 S0, G92 E0.0, G28)\n"
+                           : "ending: TRUNCATED (does not close with M106 S0, M109 S0, G92 E0.0, G28)\n";
   if (findings.lastLineUnterminated) out += "note: the last line has no line end\n";
 
   appendRange(out, "X", findings.x);
@@ -388,8 +382,7 @@ std::string formatReport(const Findings& findings, const Verification& verificat
   }
   out += ")\n";
 
-  appendSettings(out, "hot end (M109)", findings.hotEndTemperatures,
-                 findings.hotEndSettingCount);
+  appendSettings(out, "hot end (M109)", findings.hotEndTemperatures, findings.hotEndSettingCount);
   appendSettings(out, "fan (M106)", findings.fanSpeeds, findings.fanSettingCount);
 
   if (findings.fanAbove255.count > 0) {

@@ -21,8 +21,8 @@ struct ReportOptions {
 };
 
 // The plain-text report, one finding per line, each line ending in "\n".
-std::string formatReport(const Findings& findings, const Verification& verification,
-                         std::string_view fileName, const ReportOptions& options = {});
+std::string formatReport(const Findings& findings, const Verification& verification, std::string_view fileName,
+                         const ReportOptions& options = {});
 
 // "2 h 13 min 5 s", "4 min 0 s", "12 s": rounded to the second.
 std::string formatDuration(double minutes);

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "frontend/entry_kind.h"
 #include "entry_texts.h"
+#include "frontend/entry_kind.h"
 
 namespace visor::preflight {
 
@@ -34,10 +34,8 @@ bool isHeightText(std::string_view text) {
 }
 
 // The text between `prefix` and `suffix` that fills the whole line.
-std::optional<std::string_view> between(std::string_view line, std::string_view prefix,
-                                        std::string_view suffix = {}) {
-  if (!line.starts_with(prefix) || !line.ends_with(suffix) ||
-      line.size() < prefix.size() + suffix.size()) {
+std::optional<std::string_view> between(std::string_view line, std::string_view prefix, std::string_view suffix = {}) {
+  if (!line.starts_with(prefix) || !line.ends_with(suffix) || line.size() < prefix.size() + suffix.size()) {
     return std::nullopt;
   }
   return line.substr(prefix.size(), line.size() - prefix.size() - suffix.size());
@@ -48,8 +46,7 @@ enum Shape { kG90, kTravel, kFan, kHeater, kFirstXMove, kShapeCount };
 // The entry text a line of `shape` carries, or nullopt when it lacks the shape.
 std::optional<std::string_view> shapeText(std::string_view line, int shape) {
   switch (shape) {
-    case kG90:
-      return line == "G90" ? std::optional<std::string_view>("") : std::nullopt;
+    case kG90: return line == "G90" ? std::optional<std::string_view>("") : std::nullopt;
     case kTravel:
       if (auto z = between(line, "G1 F600 X-70.000 Y72.000 Z"); z && isHeightText(*z)) return z;
       return std::nullopt;

@@ -12,7 +12,7 @@ inline constexpr std::size_t kStartLines = 5;
 // "G1 F600 Y72.000 Z<calibration>", "M106 S<temperature>",
 // "M109 S<temperature>" and the first X move "G1 F<speed> E0.003 X-71.000".
 struct ToolStart {
-  int shapesFound = 0;  // of those five, in order, a line missing or added
+  int shapesFound = 0;      // of those five, in order, a line missing or added
   std::string calibration;  // the travel line's Z text, e.g. "0.300"
   std::string temperature;
   std::string speed;

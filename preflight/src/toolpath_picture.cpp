@@ -55,12 +55,10 @@ std::string tickLabel(double value, double step) {
   return text;
 }
 
-void showText(cairo_t* cr, const std::string& text, double x, double y, double alignX,
-              double alignY) {
+void showText(cairo_t* cr, const std::string& text, double x, double y, double alignX, double alignY) {
   cairo_text_extents_t extents;
   cairo_text_extents(cr, text.c_str(), &extents);
-  cairo_move_to(cr, x - extents.x_bearing - extents.width * alignX,
-                y - extents.y_bearing - extents.height * alignY);
+  cairo_move_to(cr, x - extents.x_bearing - extents.width * alignX, y - extents.y_bearing - extents.height * alignY);
   cairo_show_text(cr, text.c_str());
 }
 
@@ -99,15 +97,13 @@ void drawAxes(cairo_t* cr, const Panel& panel, double scale) {
   cairo_set_font_size(cr, 13.0);
   showText(cr, panel.title, panel.left + panel.width / 2.0, panel.top - 10.0, 0.5, 1.0);
   if (panel.canvas->empty()) {
-    showText(cr, "no extruding moves", panel.left + panel.width / 2.0,
-             panel.top + panel.height / 2.0, 0.5, 0.5);
+    showText(cr, "no extruding moves", panel.left + panel.width / 2.0, panel.top + panel.height / 2.0, 0.5, 0.5);
   }
 }
 
 // The colours the views use from the lowest height to the highest: a part
 // of the ramp, as its ends were fixed before the heights were all known.
-void drawColourBar(cairo_t* cr, double left, double top, double height, Extent heights,
-                   const HeightScale& scale) {
+void drawColourBar(cairo_t* cr, double left, double top, double height, Extent heights, const HeightScale& scale) {
   constexpr double kWidth = 16.0;
   cairo_pattern_t* gradient = cairo_pattern_create_linear(0.0, top + height, 0.0, top);
   for (const auto& [offset, z] : {std::pair{0.0, heights.min}, std::pair{1.0, heights.max}}) {
@@ -125,8 +121,7 @@ void drawColourBar(cairo_t* cr, double left, double top, double height, Extent h
   cairo_stroke(cr);
   cairo_set_font_size(cr, 11.0);
   const double step = tickStep(heights.span(), std::max(2, static_cast<int>(height / 60)));
-  for (double z = std::ceil(heights.min / step) * step; z <= heights.max + step * 1e-9;
-       z += step) {
+  for (double z = std::ceil(heights.min / step) * step; z <= heights.max + step * 1e-9; z += step) {
     const double y = std::round(top + height - (z - heights.min) / heights.span() * height) + 0.5;
     cairo_move_to(cr, left + kWidth, y);
     cairo_line_to(cr, left + kWidth + 4.0, y);
@@ -138,15 +133,13 @@ void drawColourBar(cairo_t* cr, double left, double top, double height, Extent h
 }
 
 cairo_status_t writeToFile(void* file, const unsigned char* data, unsigned int length) {
-  return std::fwrite(data, 1, length, static_cast<std::FILE*>(file)) == length
-             ? CAIRO_STATUS_SUCCESS
-             : CAIRO_STATUS_WRITE_ERROR;
+  return std::fwrite(data, 1, length, static_cast<std::FILE*>(file)) == length ? CAIRO_STATUS_SUCCESS
+                                                                               : CAIRO_STATUS_WRITE_ERROR;
 }
 
 }  // namespace
 
-std::string writeToolpathPicture(ToolpathViews& views, const std::string& path,
-                                 const PictureLayout& layout) {
+std::string writeToolpathPicture(ToolpathViews& views, const std::string& path, const PictureLayout& layout) {
   // Opened first, so that a path that cannot be written costs no drawing.
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return std::strerror(errno);
@@ -165,21 +158,18 @@ std::string writeToolpathPicture(ToolpathViews& views, const std::string& path,
     }
   }
   Panel topView{&views.top(), paddedExtent(topU), paddedExtent(topV), "top view (X-Y)", "Y (mm)"};
-  Panel frontView{&views.front(), paddedExtent(views.front().uRange()),
-                  paddedExtent(views.front().vRange()), "front view (X-Z)", "Z (mm)"};
+  Panel frontView{&views.front(), paddedExtent(views.front().uRange()), paddedExtent(views.front().vRange()),
+                  "front view (X-Z)", "Z (mm)"};
   const ValueRange& drawnHeights = views.heights().heights();
-  const Extent heights =
-      drawnHeights.seen ? Extent{drawnHeights.min, drawnHeights.max} : Extent{};
-  const Extent colourHeights =
-      heights.span() > 0.0 ? heights : Extent{heights.min - 0.5, heights.min + 0.5};
+  const Extent heights = drawnHeights.seen ? Extent{drawnHeights.min, drawnHeights.max} : Extent{};
+  const Extent colourHeights = heights.span() > 0.0 ? heights : Extent{heights.min - 0.5, heights.min + 0.5};
 
   // One scale for both panels and both axes, so that shapes and the two
   // views' X axes match; the pair is then centred, the colour bar beside it.
   const double panelWidth = (width - kLeft - kGap - kRight) / 2.0;
   const double panelHeight = height - kTop - kBottom;
-  const double scale =
-      std::min({panelWidth / topView.u.span(), panelHeight / topView.v.span(),
-                panelWidth / frontView.u.span(), panelHeight / frontView.v.span()});
+  const double scale = std::min({panelWidth / topView.u.span(), panelHeight / topView.v.span(),
+                                 panelWidth / frontView.u.span(), panelHeight / frontView.v.span()});
   for (Panel* panel : {&topView, &frontView}) {
     panel->width = std::floor(panel->u.span() * scale);
     panel->height = std::floor(panel->v.span() * scale);
@@ -189,15 +179,14 @@ std::string writeToolpathPicture(ToolpathViews& views, const std::string& path,
   topView.left = std::round(kLeft + (width - kLeft - usedWidth) / 2.0);
   frontView.left = topView.left + topView.width + kGap;
 
-  cairo_surface_t* surface =
-      cairo_image_surface_create(CAIRO_FORMAT_RGB24, layout.width, layout.height);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, layout.width, layout.height);
   cairo_t* cr = cairo_create(surface);
   cairo_set_source_rgb(cr, 1.0, 1.0, 1.0);
   cairo_paint(cr);
   cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   for (const Panel* panel : {&topView, &frontView}) {
-    panel->canvas->paintOnto(cr, panel->left - panel->u.min * scale,
-                             panel->top + panel->height + panel->v.min * scale, scale);
+    panel->canvas->paintOnto(cr, panel->left - panel->u.min * scale, panel->top + panel->height + panel->v.min * scale,
+                             scale);
     drawAxes(cr, *panel, scale);
   }
   if (bedRadius > 0.0) {
@@ -212,8 +201,7 @@ std::string writeToolpathPicture(ToolpathViews& views, const std::string& path,
     cairo_stroke(cr);
     cairo_restore(cr);
   }
-  drawColourBar(cr, frontView.left + frontView.width + 40.0, kTop, panelHeight, colourHeights,
-                views.heights());
+  drawColourBar(cr, frontView.left + frontView.width + 40.0, kTop, panelHeight, colourHeights, views.heights());
   cairo_set_font_size(cr, 14.0);
   cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
   showText(cr, layout.title, 14.0, 12.0, 0.0, 0.0);

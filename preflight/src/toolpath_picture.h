@@ -17,7 +17,6 @@ struct PictureLayout {
 // with millimetre axes, and writes them to `path` as PNG. Returns the
 // reason when the file cannot be written, else an empty string. Strokes
 // what the views still hold unstroked first.
-std::string writeToolpathPicture(ToolpathViews& views, const std::string& path,
-                                 const PictureLayout& layout);
+std::string writeToolpathPicture(ToolpathViews& views, const std::string& path, const PictureLayout& layout);
 
 }  // namespace visor::preflight

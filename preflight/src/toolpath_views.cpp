@@ -10,8 +10,7 @@ namespace {
 // would squash the real toolpath into a dot.
 bool plausible(const Point3& point) {
   constexpr double kLimit = 1.0e6;
-  return std::fabs(point.x) < kLimit && std::fabs(point.y) < kLimit &&
-         std::fabs(point.z) < kLimit;
+  return std::fabs(point.x) < kLimit && std::fabs(point.y) < kLimit && std::fabs(point.z) < kLimit;
 }
 
 }  // namespace

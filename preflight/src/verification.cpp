@@ -5,8 +5,8 @@
 #include <span>
 
 #include "calibration_fit.h"
-#include "frontend/entry_kind.h"
 #include "entry_texts.h"
+#include "frontend/entry_kind.h"
 #include "program_run.h"
 
 namespace visor::preflight {
@@ -32,8 +32,8 @@ std::string programLine(const UserSettings& settings, float calibration, std::ui
   return text;
 }
 
-Verification settleVerification(const ComparisonPass& pass, const UserSettings& guess,
-                                float guessCalibration, bool entriesGiven) {
+Verification settleVerification(const ComparisonPass& pass, const UserSettings& guess, float guessCalibration,
+                                bool entriesGiven) {
   Verification verification;
   UserSettings settings = guess;
   const FoundLine* first = nullptr;
@@ -56,8 +56,8 @@ Verification settleVerification(const ComparisonPass& pass, const UserSettings& 
   const std::span<const HeightLine> heights = pass.heights;
   float calibration = guessCalibration;
   CalibrationFit fit{calibration, 0, heights.size()};
-  const auto firstUnmatched = std::find_if(heights.begin(), heights.end(),
-                                           [](const HeightLine& h) { return !h.matchedFirstGuess; });
+  const auto firstUnmatched =
+      std::find_if(heights.begin(), heights.end(), [](const HeightLine& h) { return !h.matchedFirstGuess; });
   if (firstUnmatched != heights.end()) {
     if (entriesGiven) {
       fit.to = static_cast<std::size_t>(firstUnmatched - heights.begin());
@@ -75,8 +75,7 @@ Verification settleVerification(const ComparisonPass& pass, const UserSettings& 
   bool calibrationNamed = true;
   if (entriesGiven) {
     verification.calibration = settings.calibrationText;
-  } else if (auto text = calibrationText(settings, calibration,
-                                         heights.subspan(fit.from, fit.to - fit.from))) {
+  } else if (auto text = calibrationText(settings, calibration, heights.subspan(fit.from, fit.to - fit.from))) {
     // The lines expected are then those of the entries named.
     verification.calibration = *text;
     setEntry(settings.calibrationText, *text);
@@ -106,14 +105,12 @@ Verification settleVerification(const ComparisonPass& pass, const UserSettings& 
   // visor takes.
   verification.outcome = Verification::Outcome::matches;
   if (!isAcceptedEntry(verification.temperature, EntryKind::Temperature)) {
-    verification.notAccepted = "the temperature \"" + verification.temperature +
-                               "\" is not one visor takes (170 to 270)";
+    verification.notAccepted =
+        "the temperature \"" + verification.temperature + "\" is not one visor takes (170 to 270)";
   } else if (!isAcceptedEntry(verification.speed, EntryKind::Speed)) {
-    verification.notAccepted =
-        "the speed \"" + verification.speed + "\" is not one visor takes (80 to 600)";
+    verification.notAccepted = "the speed \"" + verification.speed + "\" is not one visor takes (80 to 600)";
   } else if (!calibrationNamed) {
-    verification.notAccepted =
-        "no calibrating point of at most nine characters gives these heights";
+    verification.notAccepted = "no calibrating point of at most nine characters gives these heights";
   }
   if (!verification.notAccepted.empty()) {
     verification.outcome = Verification::Outcome::differs;

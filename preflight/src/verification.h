@@ -30,8 +30,8 @@ struct Verification {
 // Settles the entries from what the pass collected, finds the first line
 // that differs under them and what visor writes there. With `entriesGiven`
 // the guess is taken as it is.
-Verification settleVerification(const ComparisonPass& pass, const UserSettings& guess,
-                                float guessCalibration, bool entriesGiven);
+Verification settleVerification(const ComparisonPass& pass, const UserSettings& guess, float guessCalibration,
+                                bool entriesGiven);
 
 // The program's line `number` for those entries, without its "\n"; empty
 // past the program's end.

@@ -24,9 +24,7 @@ bool within(double x0, double y0, double x1, double y1, double reach) {
 }  // namespace
 
 ViewCanvas::ViewCanvas(int pixelsPerSide, double firstPixelSize)
-    : side_(pixelsPerSide),
-      pixelSize_(firstPixelSize),
-      lineWidth_(std::max(kLineWidthMm / firstPixelSize, 1.0)) {}
+    : side_(pixelsPerSide), pixelSize_(firstPixelSize), lineWidth_(std::max(kLineWidthMm / firstPixelSize, 1.0)) {}
 
 void ViewCanvas::addSegment(double u0, double v0, double u1, double v1, const Rgb& colour) {
   const double margin = lineWidth_ * pixelSize_ / 2.0;
@@ -107,8 +105,7 @@ void ViewCanvas::widen(double uMin, double vMin, double uMax, double vMax) {
   double left = (uMin + uMax - side_ * size) / 2.0;
   double top = (vMin + vMax + side_ * size) / 2.0;
 
-  std::unique_ptr<cairo_surface_t, SurfaceDeleter> image(
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side_, side_));
+  std::unique_ptr<cairo_surface_t, SurfaceDeleter> image(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side_, side_));
   std::unique_ptr<cairo_t, ContextDeleter> context(cairo_create(image.get()));
   if (image_) {
     // A whole number of new pixels between the old corner and the new, so
@@ -117,8 +114,7 @@ void ViewCanvas::widen(double uMin, double vMin, double uMax, double vMax) {
     top = top_ + std::round((top - top_) / size) * size;
     cairo_t* cr = context.get();
     cairo_scale(cr, pixelSize_ / size, pixelSize_ / size);
-    cairo_set_source_surface(cr, image_.get(), (left_ - left) / pixelSize_,
-                             (top - top_) / pixelSize_);
+    cairo_set_source_surface(cr, image_.get(), (left_ - left) / pixelSize_, (top - top_) / pixelSize_);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_paint(cr);
     cairo_identity_matrix(cr);

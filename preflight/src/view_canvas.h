@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "height_colours.h"
 #include "findings.h"
+#include "height_colours.h"
 
 namespace visor::preflight {
 
@@ -46,9 +46,7 @@ class ViewCanvas {
     void operator()(cairo_t* context) const { cairo_destroy(context); }
   };
 
-  Pixel toPixels(double u, double v) const {
-    return {(u - left_) / pixelSize_, (top_ - v) / pixelSize_};
-  }
+  Pixel toPixels(double u, double v) const { return {(u - left_) / pixelSize_, (top_ - v) / pixelSize_}; }
   void widen(double uMin, double vMin, double uMax, double vMax);
   void addVertex(Pixel point);
   void endLine();

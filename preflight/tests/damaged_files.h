@@ -36,14 +36,12 @@ struct Damage {
   const char* found;
 };
 
-inline void expectNamed(const Damage& damage, const std::string& program,
-                 const ScanRequest& request = {}) {
+inline void expectNamed(const Damage& damage, const std::string& program, const ScanRequest& request = {}) {
   SCOPED_TRACE(damage.name);
   const FileScan outcome = scanContent(damage.apply(program), request);
   ASSERT_TRUE(outcome.readable);
   const Verification& verification = outcome.verification;
-  ASSERT_EQ(verification.outcome, Outcome::differs)
-      << formatReport(outcome.findings, verification, damage.name);
+  ASSERT_EQ(verification.outcome, Outcome::differs) << formatReport(outcome.findings, verification, damage.name);
   EXPECT_EQ(verification.found.number, damage.line);
   EXPECT_EQ(verification.difference, damage.difference);
   EXPECT_EQ(verification.expected, damage.expected);

@@ -39,23 +39,24 @@ std::string unknownCommandsOf(const Findings& findings) {
   for (const CommandTally& tally : findings.commands) {
     if (tally.known) continue;
     if (!text.empty()) text += ' ';
-    text += tally.name.letter + std::to_string(tally.name.number) + ' ' +
-            std::to_string(tally.count) + '@' + std::to_string(tally.firstLine);
+    text += tally.name.letter + std::to_string(tally.name.number) + ' ' + std::to_string(tally.count) + '@' +
+            std::to_string(tally.firstLine);
   }
   return text;
 }
 
 TEST(FixtureFiles, EachShowsItsFindingAndNoOther) {
   const Expected table[] = {
-      // file                      exit complete unterm lines malformed fan>255 cold   F0     unknown              filament layers top
-      {"g92_resets_e.g",           0, true,  false, 17, 0, 0, 0, 0, 0, 0, 0, 0, "",                 9.5, 3, 0.9},
-      {"truncated.g",              1, false, true,  9,  0, 0, 0, 0, 0, 0, 0, 0, "",                 4.0, 2, 0.6},
-      {"fan_above_255.g",          0, true,  false, 17, 0, 0, 1, 3, 0, 0, 0, 0, "",                 9.5, 3, 0.9},
-      {"extrusion_before_m109.g",  0, true,  false, 11, 0, 0, 0, 0, 2, 4, 0, 0, "",                 3.0, 1, 0.3},
-      {"malformed_line.g",         1, true,  false, 17, 1, 6, 0, 0, 0, 0, 0, 0, "",                 9.5, 3, 0.9},
-      {"zero_feed.g",              0, true,  false, 17, 0, 0, 0, 0, 0, 0, 1, 8, "",                 9.5, 3, 0.9},
-      {"unknown_command.g",        0, true,  false, 19, 0, 0, 0, 0, 0, 0, 0, 0, "G4 1@7 M84 2@11",  9.5, 3, 0.9},
-      {"first_layer_high.g",       0, true,  false, 17, 0, 0, 0, 0, 0, 0, 0, 0, "",                 9.5, 3, 200.9},
+      // file                      exit complete unterm lines malformed fan>255 cold   F0     unknown filament layers
+      // top
+      {"g92_resets_e.g", 0, true, false, 17, 0, 0, 0, 0, 0, 0, 0, 0, "", 9.5, 3, 0.9},
+      {"truncated.g", 1, false, true, 9, 0, 0, 0, 0, 0, 0, 0, 0, "", 4.0, 2, 0.6},
+      {"fan_above_255.g", 0, true, false, 17, 0, 0, 1, 3, 0, 0, 0, 0, "", 9.5, 3, 0.9},
+      {"extrusion_before_m109.g", 0, true, false, 11, 0, 0, 0, 0, 2, 4, 0, 0, "", 3.0, 1, 0.3},
+      {"malformed_line.g", 1, true, false, 17, 1, 6, 0, 0, 0, 0, 0, 0, "", 9.5, 3, 0.9},
+      {"zero_feed.g", 0, true, false, 17, 0, 0, 0, 0, 0, 0, 1, 8, "", 9.5, 3, 0.9},
+      {"unknown_command.g", 0, true, false, 19, 0, 0, 0, 0, 0, 0, 0, 0, "G4 1@7 M84 2@11", 9.5, 3, 0.9},
+      {"first_layer_high.g", 0, true, false, 17, 0, 0, 0, 0, 0, 0, 0, 0, "", 9.5, 3, 200.9},
   };
   for (const Expected& row : table) {
     SCOPED_TRACE(row.file);

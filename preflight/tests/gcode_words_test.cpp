@@ -28,8 +28,7 @@ TEST(ReadCommandLine, TakesTheDialectsLinesApart) {
     const char* words;
   };
   const Case cases[] = {
-      {"G1 F600 X-70.000 Y72.000 Z0.300", 'G', 1,
-       "F600.000000 X-70.000000 Y72.000000 Z0.300000"},
+      {"G1 F600 X-70.000 Y72.000 Z0.300", 'G', 1, "F600.000000 X-70.000000 Y72.000000 Z0.300000"},
       {"G1 F230 E0.003 X-71.000", 'G', 1, "F230.000000 E0.003000 X-71.000000"},
       {"G92 E0.0", 'G', 92, "E0.000000"},
       {"M106 S210", 'M', 106, "S210.000000"},
@@ -60,17 +59,17 @@ TEST(ReadCommandLine, TakesTheDialectsLinesApart) {
 TEST(ReadCommandLine, NamesWhatIsWrongWithALineThatDoesNotRead) {
   const std::string tooLarge = "G1 X1" + std::string(400, '0');
   const std::string cases[] = {
-      "X5 Y2",         // no command
-      "G",             // command without a number
-      "G1.5 X2",       // sub-codes are not of this dialect
-      "G1 X1.2.3",     // number with two points
-      "G1 X-",         // sign without digits
-      "G1 X+-1",       // two signs
-      "G1 X-nan",      // from_chars alone would read these
+      "X5 Y2",      // no command
+      "G",          // command without a number
+      "G1.5 X2",    // sub-codes are not of this dialect
+      "G1 X1.2.3",  // number with two points
+      "G1 X-",      // sign without digits
+      "G1 X+-1",    // two signs
+      "G1 X-nan",   // from_chars alone would read these
       "G1 X+inf",
-      "G1 X5 #",       // stray character
-      tooLarge,        // beyond a double
-      "M99999999999",  // beyond an int
+      "G1 X5 #",                                                // stray character
+      tooLarge,                                                 // beyond a double
+      "M99999999999",                                           // beyond an int
       "G1 A1 B1 C1 D1 E1 F1 H1 I1 J1 K1 L1 N1 O1 P1 Q1 R1 S1",  // 17 words: more than kept
   };
   for (const std::string& line : cases) {

@@ -40,8 +40,7 @@ ReadLines readAll(const std::string& content, std::size_t bufferSize) {
 TEST(LineReader, GivesTheSameLinesWhereverTheBlocksEnd) {
   const std::string content = "G90\nG1 X1\n\nM106 S255\nG28 X Y Z\nG1 E1";
   const std::vector<std::string> expected{"G90", "G1 X1", "", "M106 S255", "G28 X Y Z", "G1 E1"};
-  for (const std::size_t bufferSize : {std::size_t{10}, std::size_t{11},
-                                       std::size_t{16}, std::size_t{1} << 20}) {
+  for (const std::size_t bufferSize : {std::size_t{10}, std::size_t{11}, std::size_t{16}, std::size_t{1} << 20}) {
     SCOPED_TRACE(bufferSize);
     const ReadLines read = readAll(content, bufferSize);
     EXPECT_EQ(read.lines, expected);
@@ -131,12 +130,14 @@ TEST(ScanFile, StopsAtInputThatIsNoGCodeFile) {
   for (int i = 0; i < 20; ++i) manyLines += "G1 X1\n";
   const Case cases[] = {
       {"empty", "", kMaxBytes, kMaxLines, ReadingStop::none, 0, 0},
-      {"a zero byte", std::string("G90\nG1 X1\nG1\0X2\n", 15), kMaxBytes, kMaxLines,
-       ReadingStop::notText, 3, 0},
-      {"control bytes", "G90\n\x01\x02\x7f" "ELF\n", kMaxBytes, kMaxLines, ReadingStop::notText, 2, 1},
+      {"a zero byte", std::string("G90\nG1 X1\nG1\0X2\n", 15), kMaxBytes, kMaxLines, ReadingStop::notText, 3, 0},
+      {"control bytes",
+       "G90\n\x01\x02\x7f"
+       "ELF\n",
+       kMaxBytes, kMaxLines, ReadingStop::notText, 2, 1},
       {"past the lines", manyLines, kMaxBytes, 5, ReadingStop::tooManyLines, 6, 0},
-      {"past the bytes, one endless line", std::string(3u << 20, ' '), 2u << 20, kMaxLines,
-       ReadingStop::tooManyBytes, 1, 0},
+      {"past the bytes, one endless line", std::string(3u << 20, ' '), 2u << 20, kMaxLines, ReadingStop::tooManyBytes,
+       1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

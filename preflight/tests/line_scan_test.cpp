@@ -67,15 +67,33 @@ TEST(ScanText, RefusesKnownCommandsWithWordsTheyDoNotTake) {
     bool malformed;
   };
   const Case cases[] = {
-      {"G1 X1 Y2 Z3 E4 F5", false}, {"G0 X1", false},        {"G1", false},
-      {"G1 X", true},               {"G1 Q5", true},         {"G1 X1 X2", true},
-      {"G1 F-5", true},             {"G1 Y1O.000", true},    {"G90", false},
-      {"G90 X1", true},             {"G92 E0", false},       {"G92", true},
-      {"G92 E", true},              {"G28", false},          {"G28 X Y Z", false},
-      {"G28 E", true},              {"M106", false},         {"M106 S300", false},
-      {"M106 S-1", true},           {"M106 P1 S10", false},  {"M109 S210", false},
-      {"M109 R190", false},         {"M109", true},          {"M109 S-5", true},
-      {"M109 T0 S210", true},       {"M84 Q W", false},      {"X1", true},
+      {"G1 X1 Y2 Z3 E4 F5", false},
+      {"G0 X1", false},
+      {"G1", false},
+      {"G1 X", true},
+      {"G1 Q5", true},
+      {"G1 X1 X2", true},
+      {"G1 F-5", true},
+      {"G1 Y1O.000", true},
+      {"G90", false},
+      {"G90 X1", true},
+      {"G92 E0", false},
+      {"G92", true},
+      {"G92 E", true},
+      {"G28", false},
+      {"G28 X Y Z", false},
+      {"G28 E", true},
+      {"M106", false},
+      {"M106 S300", false},
+      {"M106 S-1", true},
+      {"M106 P1 S10", false},
+      {"M109 S210", false},
+      {"M109 R190", false},
+      {"M109", true},
+      {"M109 S-5", true},
+      {"M109 T0 S210", true},
+      {"M84 Q W", false},
+      {"X1", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -93,12 +111,12 @@ TEST(ScanText, RefusesKnownCommandsWithWordsTheyDoNotTake) {
 
 TEST(ScanText, BoundsCountACoordinateOnlyOnceItIsKnown) {
   const Findings findings = scanText(
-      "G1 X5\n"        // Y and Z still unknown: not a position of theirs
+      "G1 X5\n"  // Y and Z still unknown: not a position of theirs
       "G1 Y-2\n"
       "G1 Z0.3 X7\n"
-      "G28\n"          // all unknown again, but nothing new is visited
+      "G28\n"  // all unknown again, but nothing new is visited
       "G1 Z3\n"
-      "G92 X-1\n"      // a stated position counts like a visited one
+      "G92 X-1\n"  // a stated position counts like a visited one
       "G28 X\n");
   EXPECT_TRUE(findings.x.seen);
   EXPECT_DOUBLE_EQ(findings.x.min, -1.0);
@@ -116,14 +134,14 @@ TEST(ScanText, LayersAreTheDistinctHeightsAtWhichERises) {
       "G1 X0 Y0 Z0.3\n"
       "G1 E1 X1\n"
       "G1 E2 X2\n"
-      "G1 Z0.6 X0\n"   // travel only: not a layer
+      "G1 Z0.6 X0\n"  // travel only: not a layer
       "G1 Z0.9\n"
-      "G1 E1.5\n"      // retraction at 0.9: not a layer yet
-      "G1 E1.5 X3\n"   // E unchanged
+      "G1 E1.5\n"     // retraction at 0.9: not a layer yet
+      "G1 E1.5 X3\n"  // E unchanged
       "G1 Z1.2\n"
-      "G1 E2\n"        // E rises again without a move: 1.2 is a layer
+      "G1 E2\n"  // E rises again without a move: 1.2 is a layer
       "G1 Z0.3\n"
-      "G1 E3 X4\n");   // back to a height already counted
+      "G1 E3 X4\n");  // back to a height already counted
   EXPECT_EQ(findings.layers, 2u);
   EXPECT_DOUBLE_EQ(findings.extrudingZ.min, 0.3);
   EXPECT_DOUBLE_EQ(findings.extrudingZ.max, 1.2);
@@ -133,14 +151,14 @@ TEST(ScanText, LayersAreTheDistinctHeightsAtWhichERises) {
 TEST(ScanText, PrintTimeIsLengthOverModalFeedOrELengthForEAlone) {
   const Findings findings = scanText(
       "M109 S200\n"
-      "G1 F600 X0 Y0 Z0\n"   // from an unknown start: not timed
-      "G1 X3 Y4\n"           // 5 mm at 600
-      "G1 F300 E6\n"         // E alone: 6 mm at 300
-      "G1 E3 Z2\n"           // a move with E is timed by X-Y-Z: 2 mm at 300
-      "G1 X3\n"              // no motion, no time
-      "G1 F0 X10\n"          // zero feed: not timed
-      "G1 F120 Y4\n"         // no motion: feed changes only
-      "G1 Y0\n");            // 4 mm at 120
+      "G1 F600 X0 Y0 Z0\n"  // from an unknown start: not timed
+      "G1 X3 Y4\n"          // 5 mm at 600
+      "G1 F300 E6\n"        // E alone: 6 mm at 300
+      "G1 E3 Z2\n"          // a move with E is timed by X-Y-Z: 2 mm at 300
+      "G1 X3\n"             // no motion, no time
+      "G1 F0 X10\n"         // zero feed: not timed
+      "G1 F120 Y4\n"        // no motion: feed changes only
+      "G1 Y0\n");           // 4 mm at 120
   EXPECT_DOUBLE_EQ(findings.printMinutes, 5.0 / 600 + 6.0 / 300 + 2.0 / 300 + 4.0 / 120);
   EXPECT_EQ(findings.untimedMoves, 2u);
   EXPECT_EQ(findings.zeroFeed.count, 1u);
@@ -150,9 +168,7 @@ TEST(ScanText, PrintTimeIsLengthOverModalFeedOrELengthForEAlone) {
 // Watches what the scan hands on for drawing.
 class RecordedMoves final : public MoveSink {
  public:
-  void extruded(const Point3& from, const Point3& to) override {
-    moves.push_back({from, to});
-  }
+  void extruded(const Point3& from, const Point3& to) override { moves.push_back({from, to}); }
   struct Move {
     Point3 from, to;
   };
@@ -163,14 +179,14 @@ TEST(ScanText, HandsOnExtrudingMovesWithAKnownStartOnly) {
   RecordedMoves recorded;
   scanText(
       "M109 S200\n"
-      "G1 X1 E1\n"          // Y and Z unknown
+      "G1 X1 E1\n"  // Y and Z unknown
       "G1 X0 Y0 Z0.2\n"
-      "G1 X10 E2\n"         // drawn
-      "G1 Y10\n"            // travel
-      "G1 E1\n"             // retraction
-      "G1 X0 E3\n"          // drawn
+      "G1 X10 E2\n"  // drawn
+      "G1 Y10\n"     // travel
+      "G1 E1\n"      // retraction
+      "G1 X0 E3\n"   // drawn
       "G28\n"
-      "G1 X5 Y5 Z1 E4\n",   // after homing: start unknown
+      "G1 X5 Y5 Z1 E4\n",  // after homing: start unknown
       &recorded);
   ASSERT_EQ(recorded.moves.size(), 2u);
   EXPECT_DOUBLE_EQ(recorded.moves[0].from.x, 0.0);

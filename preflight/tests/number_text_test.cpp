@@ -14,8 +14,9 @@ TEST(NumberText, FixedDecimalsWithoutANegativeZero) {
     const char* text;
   };
   const Case cases[] = {
-      {23389.611, 3, "23389.611"}, {-113.803, 3, "-113.803"}, {23.389611, 3, "23.390"},
-      {-0.0004, 3, "0.000"},       {-0.0, 3, "0.000"},        {-0.0006, 3, "-0.001"},
+      {23389.611, 3, "23389.611"}, {-113.803, 3, "-113.803"},
+      {23.389611, 3, "23.390"},    {-0.0004, 3, "0.000"},
+      {-0.0, 3, "0.000"},          {-0.0006, 3, "-0.001"},
       {70.9625, 0, "71"},          {1e20, 1, "100000000000000000000.0"},
   };
   for (const Case& c : cases) {
@@ -31,8 +32,8 @@ TEST(NumberText, DurationsRoundToTheSecond) {
     const char* text;
   };
   const Case cases[] = {
-      {0.0, "0 s"},          {0.2, "12 s"},           {1.0, "1 min 0 s"},
-      {59.999, "1 h 0 min 0 s"}, {701.3446, "11 h 41 min 21 s"}, {-1.0, "0 s"},
+      {0.0, "0 s"},  {0.2, "12 s"}, {1.0, "1 min 0 s"}, {59.999, "1 h 0 min 0 s"}, {701.3446, "11 h 41 min 21 s"},
+      {-1.0, "0 s"},
   };
   for (const Case& c : cases) EXPECT_EQ(formatDuration(c.minutes), c.text) << c.minutes;
 }

@@ -14,7 +14,7 @@ struct PngFacts {
   bool read = false;
   int width = 0;
   int height = 0;
-  std::uint64_t inkedPixels = 0;     // not the white background
+  std::uint64_t inkedPixels = 0;  // not the white background
   std::size_t distinctColours = 0;
 };
 
@@ -31,8 +31,8 @@ inline PngFacts pngFacts(const std::string& path) {
     for (int row = 0; row < facts.height; ++row) {
       for (int column = 0; column < facts.width; ++column) {
         std::uint32_t pixel = 0;
-        std::memcpy(&pixel, data + static_cast<std::size_t>(row) * stride +
-                                static_cast<std::size_t>(column) * 4, sizeof pixel);
+        std::memcpy(&pixel, data + static_cast<std::size_t>(row) * stride + static_cast<std::size_t>(column) * 4,
+                    sizeof pixel);
         pixel &= 0x00ffffffu;
         if (pixel != 0x00ffffffu) ++facts.inkedPixels;
         colours.insert(pixel);

@@ -19,8 +19,7 @@ ToolpathViews cylinderWall() {
     for (int step = 0; step < 360; ++step) {
       const double a0 = step * std::numbers::pi / 180.0;
       const double a1 = (step + 1) * std::numbers::pi / 180.0;
-      views.extruded({30.0 * std::cos(a0), 30.0 * std::sin(a0), z},
-                     {30.0 * std::cos(a1), 30.0 * std::sin(a1), z});
+      views.extruded({30.0 * std::cos(a0), 30.0 * std::sin(a0), z}, {30.0 * std::cos(a1), 30.0 * std::sin(a1), z});
     }
   }
   return views;
@@ -56,8 +55,7 @@ TEST(ToolpathPicture, DrawsAxesForAFileWithoutExtrusion) {
 
 TEST(ToolpathPicture, NamesTheReasonWhenItCannotWrite) {
   ToolpathViews nothing;
-  EXPECT_EQ(writeToolpathPicture(nothing, "/nonexistent-dir/out.png", PictureLayout{}),
-            "No such file or directory");
+  EXPECT_EQ(writeToolpathPicture(nothing, "/nonexistent-dir/out.png", PictureLayout{}), "No such file or directory");
 }
 
 }  // namespace

@@ -41,8 +41,7 @@ class Snapshot {
     const auto row = static_cast<std::size_t>(std::floor((vMax_ - v) * scale_));
     const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(image_));
     std::uint32_t pixel = 0;
-    std::memcpy(&pixel, cairo_image_surface_get_data(image_) + row * stride + column * 4,
-                sizeof pixel);
+    std::memcpy(&pixel, cairo_image_surface_get_data(image_) + row * stride + column * 4, sizeof pixel);
     const double alpha = static_cast<double>(pixel >> 24) / 255.0;
     const auto channel = [&](int shift) {
       return alpha == 0.0 ? 0.0 : static_cast<double>(pixel >> shift & 0xffu) / 255.0 / alpha;

@@ -23,14 +23,14 @@ TEST(Verification, NamesTheFirstDifferingLineOfADamagedStart) {
   const auto keep = [](std::string text) { return text; };
   const Damage damages[] = {
       {"the file ends", keep, kPrefixLines + 1, Difference::missing, "G1 F230 E35.973 X17.361", ""},
-      {"a changed digit", [](std::string t) { return replaceLine(t, 5000, "G1 F230 E14.982 X13.247"); },
-       5000, Difference::changed, "G1 F230 E14.982 X13.241", "G1 F230 E14.982 X13.247"},
-      {"a missing line", [](std::string t) { return t.erase(lineStart(t, 5000), 24); },
-       5000, Difference::missing, "G1 F230 E14.982 X13.241", "G1 F230 E14.985 X13.201"},
-      {"an extra line", [](std::string t) { return t.insert(lineStart(t, 5000), "G1 X0\n"); },
-       5000, Difference::extra, "G1 F230 E14.982 X13.241", "G1 X0"},
-      {"cut inside a line", [](std::string t) { return t.substr(0, lineStart(t, 5000) + 9); },
-       5000, Difference::changed, "G1 F230 E14.982 X13.241", "G1 F230 E"},
+      {"a changed digit", [](std::string t) { return replaceLine(t, 5000, "G1 F230 E14.982 X13.247"); }, 5000,
+       Difference::changed, "G1 F230 E14.982 X13.241", "G1 F230 E14.982 X13.247"},
+      {"a missing line", [](std::string t) { return t.erase(lineStart(t, 5000), 24); }, 5000, Difference::missing,
+       "G1 F230 E14.982 X13.241", "G1 F230 E14.985 X13.201"},
+      {"an extra line", [](std::string t) { return t.insert(lineStart(t, 5000), "G1 X0\n"); }, 5000, Difference::extra,
+       "G1 F230 E14.982 X13.241", "G1 X0"},
+      {"cut inside a line", [](std::string t) { return t.substr(0, lineStart(t, 5000) + 9); }, 5000,
+       Difference::changed, "G1 F230 E14.982 X13.241", "G1 F230 E"},
       {"CR LF line ends",
        [](std::string t) {
          std::string converted;
@@ -42,14 +42,14 @@ TEST(Verification, NamesTheFirstDifferingLineOfADamagedStart) {
        },
        1, Difference::changed, "G90", "G90\r"},
       // Where an entry shows, the majority of its places settles it.
-      {"the first X move's speed", [](std::string t) { return replaceLine(t, 5, "G1 F231 E0.003 X-71.000"); },
-       5, Difference::changed, "G1 F230 E0.003 X-71.000", "G1 F231 E0.003 X-71.000"},
-      {"a height", [](std::string t) { return replaceLine(t, 3555, "G1 Z0.500"); },
-       3555, Difference::changed, "G1 Z0.400", "G1 Z0.500"},
-      {"the first height", [](std::string t) { return replaceLine(t, 2, "G1 F600 X-70.000 Y72.000 Z0.900"); },
-       2, Difference::changed, "G1 F600 X-70.000 Y72.000 Z0.300", "G1 F600 X-70.000 Y72.000 Z0.900"},
-      {"the fan's temperature", [](std::string t) { return replaceLine(t, 3, "M106 S211"); },
-       3, Difference::changed, "M106 S210", "M106 S211"},
+      {"the first X move's speed", [](std::string t) { return replaceLine(t, 5, "G1 F231 E0.003 X-71.000"); }, 5,
+       Difference::changed, "G1 F230 E0.003 X-71.000", "G1 F231 E0.003 X-71.000"},
+      {"a height", [](std::string t) { return replaceLine(t, 3555, "G1 Z0.500"); }, 3555, Difference::changed,
+       "G1 Z0.400", "G1 Z0.500"},
+      {"the first height", [](std::string t) { return replaceLine(t, 2, "G1 F600 X-70.000 Y72.000 Z0.900"); }, 2,
+       Difference::changed, "G1 F600 X-70.000 Y72.000 Z0.300", "G1 F600 X-70.000 Y72.000 Z0.900"},
+      {"the fan's temperature", [](std::string t) { return replaceLine(t, 3, "M106 S211"); }, 3, Difference::changed,
+       "M106 S210", "M106 S211"},
   };
   for (const Damage& damage : damages) expectNamed(damage, program);
 }
@@ -95,8 +95,7 @@ TEST(Verification, GivenEntriesAreTakenAsTheyAre) {
       {entries("0.3", "210", "0230"), 5},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.given.calibrationText + std::string("/") + c.given.temperatureText + "/" +
-                 c.given.speedText);
+    SCOPED_TRACE(c.given.calibrationText + std::string("/") + c.given.temperatureText + "/" + c.given.speedText);
     request.entries = c.given;
     EXPECT_EQ(scanContent(program, request).verification.found.number, c.line);
   }

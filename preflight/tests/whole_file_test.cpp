@@ -37,20 +37,18 @@ TEST_F(WholeFile, NamesTheFirstDifferingLineOfEachDamage) {
   ASSERT_EQ(lineAt(program(), 3000001), "G1 F230 X21.200");
   const std::size_t last = lineStart(program(), 4116329);
   const Damage damages[] = {
-      {"a changed digit", [](std::string t) { return replaceLine(t, 2058164, "G1 F230 Y-9.207"); },
-       2058164, Difference::changed, "G1 F230 Y-9.201", "G1 F230 Y-9.207"},
-      {"a height 16 mm down", [](std::string t) { return replaceLine(t, 964289, "G1 F230 Z1.200"); },
-       964289, Difference::changed, "G1 F230 Z17.200", "G1 F230 Z1.200"},
-      {"a move far off the bed", [](std::string t) { return replaceLine(t, 3000001, "G1 F230 X-790.960"); },
-       3000001, Difference::changed, "G1 F230 X21.200", "G1 F230 X-790.960"},
-      {"a missing line", [](std::string t) { return t.erase(lineStart(t, 2058164), 16); },
-       2058164, Difference::missing, "G1 F230 Y-9.201", "G1 E10768.390"},
-      {"an extra line", [](std::string t) { return t.insert(lineStart(t, 2058164), "G1 E0\n"); },
-       2058164, Difference::extra, "G1 F230 Y-9.201", "G1 E0"},
-      {"cut short", [last](std::string t) { return t.substr(0, last); },
-       4116329, Difference::missing, "G28", ""},
-      {"a line more", [](std::string t) { return t + "G28\n"; },
-       4116330, Difference::extra, "", "G28"},
+      {"a changed digit", [](std::string t) { return replaceLine(t, 2058164, "G1 F230 Y-9.207"); }, 2058164,
+       Difference::changed, "G1 F230 Y-9.201", "G1 F230 Y-9.207"},
+      {"a height 16 mm down", [](std::string t) { return replaceLine(t, 964289, "G1 F230 Z1.200"); }, 964289,
+       Difference::changed, "G1 F230 Z17.200", "G1 F230 Z1.200"},
+      {"a move far off the bed", [](std::string t) { return replaceLine(t, 3000001, "G1 F230 X-790.960"); }, 3000001,
+       Difference::changed, "G1 F230 X21.200", "G1 F230 X-790.960"},
+      {"a missing line", [](std::string t) { return t.erase(lineStart(t, 2058164), 16); }, 2058164, Difference::missing,
+       "G1 F230 Y-9.201", "G1 E10768.390"},
+      {"an extra line", [](std::string t) { return t.insert(lineStart(t, 2058164), "G1 E0\n"); }, 2058164,
+       Difference::extra, "G1 F230 Y-9.201", "G1 E0"},
+      {"cut short", [last](std::string t) { return t.substr(0, last); }, 4116329, Difference::missing, "G28", ""},
+      {"a line more", [](std::string t) { return t + "G28\n"; }, 4116330, Difference::extra, "", "G28"},
   };
   for (const Damage& damage : damages) expectNamed(damage, program());
 }

@@ -16,17 +16,17 @@ class MemoryFileSystem final : public FileSystem {
   std::map<std::string, std::string> files;
   std::map<int, std::string> openFiles;  // handle -> path
   int writeCalls = 0;
-  std::error_code failWrite;      // returned by the write numbered failWriteAt
-  int failWriteAt = 0;            // 1-based; 0: never
+  std::error_code failWrite;  // returned by the write numbered failWriteAt
+  int failWriteAt = 0;        // 1-based; 0: never
   std::error_code failCreate, failSync, failClose, failReplace;
-  PathKind targetKind = PathKind::Missing;  // what inspect reports for a missing name
+  PathKind targetKind = PathKind::Missing;           // what inspect reports for a missing name
   std::map<std::string, std::string> symbolicLinks;  // name -> where it leads
   std::map<std::string, unsigned> permissions;       // of the files that have some
   std::uint64_t hardLinks = 1;                       // of every existing file
   SaveTarget createdLike;                            // what the last new file was to replace
-  int interruptWrites = 0;        // this many writes fail with EINTR first
-  std::size_t shortWriteLimit = 0;  // when set, a write takes at most this many bytes
-  std::function<void()> duringSync;  // what else happens while the disk is busy
+  int interruptWrites = 0;                           // this many writes fail with EINTR first
+  std::size_t shortWriteLimit = 0;                   // when set, a write takes at most this many bytes
+  std::function<void()> duringSync;                  // what else happens while the disk is busy
   std::function<void()> afterReplace;
 
   std::error_code createUnique(std::string_view prefix, const SaveTarget& replacing, std::string& path,

@@ -21,8 +21,8 @@ DWORD findProcess(const char* executableName) {
 }
 
 HANDLE openConsoleFile(const char* name) {
-  return CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                     OPEN_EXISTING, 0, nullptr);
+  return CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                     nullptr);
 }
 
 }  // namespace
@@ -59,8 +59,8 @@ std::string rowText(HANDLE output, int row) {
   if (!GetConsoleScreenBufferInfo(output, &info) || row >= info.dwSize.Y) return {};
   std::vector<char> cells(static_cast<std::size_t>(info.dwSize.X));
   DWORD read = 0;
-  ReadConsoleOutputCharacterA(output, cells.data(), static_cast<DWORD>(cells.size()),
-                              COORD{0, static_cast<SHORT>(row)}, &read);
+  ReadConsoleOutputCharacterA(output, cells.data(), static_cast<DWORD>(cells.size()), COORD{0, static_cast<SHORT>(row)},
+                              &read);
   std::string text(cells.data(), read);
   text.erase(text.find_last_not_of(' ') + 1);
   return text;

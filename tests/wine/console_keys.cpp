@@ -76,9 +76,7 @@ void pressAndRelease(std::vector<INPUT_RECORD>& records, WORD code) {
   records.push_back(keyRecord(code, false));
 }
 
-WORD parseCode(std::string_view text) {
-  return static_cast<WORD>(std::strtoul(std::string(text).c_str(), nullptr, 0));
-}
+WORD parseCode(std::string_view text) { return static_cast<WORD>(std::strtoul(std::string(text).c_str(), nullptr, 0)); }
 
 bool write(const AttachedConsole& console, const std::vector<INPUT_RECORD>& records) {
   DWORD written = 0;
@@ -138,7 +136,8 @@ bool runStep(const AttachedConsole& console, std::string_view step, DWORD& limit
     const int row = std::atoi(std::string(value.substr(0, colon)).c_str());
     const std::string_view wanted = value.substr(colon + 1);
     if (name == "row")
-      return waitForRow(console, row, wanted, limitMs, [](const std::string& text, std::string_view w) { return text == w; });
+      return waitForRow(console, row, wanted, limitMs,
+                        [](const std::string& text, std::string_view w) { return text == w; });
     return waitForRow(console, row, wanted, limitMs,
                       [](const std::string& text, std::string_view w) { return text.find(w) != std::string::npos; });
   }
