@@ -47,6 +47,13 @@ constexpr std::uint32_t noTimeLimit = std::numeric_limits<std::uint32_t>::max();
 // exchange long after whatever disturbed them has gone.
 constexpr auto spinTime = std::chrono::microseconds(50);
 
+// Each look at the mailbox while the other side fills it pulls the cache
+// line away between that side's stores, and the next store must fetch it
+// back. A few pauses between looks let a line and its hand-over go out in
+// one burst: with four, an exchange took a quarter less time than with one;
+// two and eight lay between, sixteen was slower than one.
+constexpr int pausesBetweenLooks = 4;
+
 // Sleeps until `ready(state)` or the deadline; the state last seen.
 template <class Ready>
 std::uint32_t sleepUntil(Mailbox& box, Side side, Ready ready, Clock::time_point deadline) {
@@ -76,7 +83,7 @@ bool spinFor(Mailbox& box, Side side, Ready ready, std::uint32_t& seen) {
   Clock::time_point start{};  // read once an answer is late: the clock costs more than a pause
   for (unsigned i = 1; box.cpu[other(side)].load(std::memory_order_relaxed) != cpu; ++i) {
     if (ready(seen = box.state.load(std::memory_order_acquire))) return true;
-    cpuRelax();
+    for (int pause = 0; pause < pausesBetweenLooks; ++pause) cpuRelax();
     if (i % 16 != 0) continue;
     const Clock::time_point now = Clock::now();
     if (start == Clock::time_point{}) start = now;
