@@ -140,7 +140,9 @@ int run(int runs, std::string_view only) {
   }
   if (direct && complete && reference) {
     double bound = median(direct->seconds) + median(reference->seconds);
-    std::printf("b / (a + r)  %6.2f    the run against generation alone plus bare round trips, goal at most 1: %s\n",
+    // The bar is a plain printf generator plus bare round trips; (a) is
+    // faster than such a generator, so this check is the stricter one.
+    std::printf("b / (a + r)  %6.2f    the run against generation alone plus bare round trips, at most 1: %s\n",
                 median(complete->seconds) / bound, verdict(median(complete->seconds) <= bound));
   }
   if (!quietRates.empty() || !stallRates.empty()) {

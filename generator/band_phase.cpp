@@ -50,19 +50,23 @@ void runBandPhase(Generator& generator) {
   int passIndex = 0;
   while (passIndex < passCount) {
     if (passIndex < walledPassCount) descend(generator);
-    do chevronStep(generator, 0.1, -0.04);
-    while (widenedX(generator) < 0.0);
-    do chevronStep(generator, 0.1, 0.04);
-    while (widenedX(generator) < 70.0);
+    do {
+      chevronStep(generator, 0.1, -0.04);
+    } while (widenedX(generator) < 0.0);
+    do {
+      chevronStep(generator, 0.1, 0.04);
+    } while (widenedX(generator) < 70.0);
     if (passIndex > 0) rise(generator);
     if (passIndex < walledPassCount) {
       climb(generator);
       descend(generator);
     }
-    do chevronStep(generator, -0.1, -0.04);
-    while (widenedX(generator) > 0.0);
-    do chevronStep(generator, -0.1, 0.04);
-    while (widenedX(generator) > -70.0);
+    do {
+      chevronStep(generator, -0.1, -0.04);
+    } while (widenedX(generator) > 0.0);
+    do {
+      chevronStep(generator, -0.1, 0.04);
+    } while (widenedX(generator) > -70.0);
     ++passIndex;
     if (passIndex < walledPassCount) climb(generator);
     rise(generator);
