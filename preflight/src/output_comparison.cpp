@@ -35,7 +35,7 @@ class Comparison {
     if (!source_(line, terminated)) {
       // The file ends before the program does.
       pass_.differing = {number, "", false};
-      pass_.expected = expected;
+      differingExpected_ = expected;
       pass_.gap = ComparisonPass::Gap::missing;
       return false;
     }
@@ -59,7 +59,7 @@ class Comparison {
       }
     }
     pass_.differing = keep(number, line, terminated);
-    pass_.expected = expected;
+    differingExpected_ = expected;
     pendingGap_ = true;
     return true;
   }
@@ -116,7 +116,7 @@ class Comparison {
     }
     std::string_view line;
     bool terminated = true;
-    if (source_(line, terminated) && terminated && line == pass_.expected) {
+    if (source_(line, terminated) && terminated && line == differingExpected_) {
       pass_.gap = ComparisonPass::Gap::extra;
     }
   }
@@ -124,6 +124,9 @@ class Comparison {
   const FoundLineSource& source_;
   const std::string xMovePrefix_;
   ComparisonPass pass_;
+  // The program's line where the file first differs, under the first
+  // guess; empty past the program's end.
+  std::string differingExpected_;
   bool pendingGap_ = false;
 };
 

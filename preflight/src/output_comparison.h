@@ -46,7 +46,6 @@ using FoundLineSource = std::function<bool(std::string_view& line, bool& termina
 struct ComparisonPass {
   // The first line that differs in more than those entries; 0 for none.
   FoundLine differing;
-  std::string expected;  // under the first guess; empty past the program's end
   // The line after it shows whether the differing line is one missing
   // from the file (it holds the program's next line) or one added to it.
   enum class Gap { none, missing, extra } gap = Gap::none;

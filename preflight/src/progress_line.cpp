@@ -1,9 +1,9 @@
 #include "progress_line.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 
+#include "number_text.h"
 #include "platform/input_file.h"
 
 namespace visor::preflight {
@@ -28,10 +28,7 @@ void ProgressLine::update(std::uint64_t done, std::uint64_t total) {
   lastFigure_ = figure;
   shown_ = true;
   std::string text = "\rreading: ";
-  char digits[24];
-  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, figure);
-  static_cast<void>(error);
-  text.append(digits, end);
+  appendCount(text, figure);
   text += total == 0 ? " MiB" : " %";
   writeStandardError(text);
 }

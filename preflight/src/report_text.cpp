@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <numbers>
 
+#include "file_scan.h"
+#include "generator/generator.h"
 #include "number_text.h"
 
 namespace visor::preflight {
@@ -280,10 +282,15 @@ bool appendStop(std::string& out, const Findings& findings) {
     case ReadingStop::tooManyBytes:
     case ReadingStop::tooManyLines:
       out += "error: TOO LARGE: more than ";
-      out += findings.stop == ReadingStop::tooManyBytes ? "1 GiB" : "100000000 lines";
-      out +=
-          ", far beyond any G-code file of this kind (visor writes 64 MB in 4116329 lines); "
-          "reading stopped in line ";
+      if (findings.stop == ReadingStop::tooManyBytes) {
+        out += "1 GiB";
+      } else {
+        appendCount(out, kMaxLines);
+        out += " lines";
+      }
+      out += ", far beyond any G-code file of this kind (visor writes 64 MB in ";
+      appendCount(out, expectedLineCount);
+      out += " lines); reading stopped in line ";
       appendCount(out, findings.stopLine);
       out += "\n";
       return true;

@@ -98,7 +98,7 @@ ToolStart readToolStart(std::span<const std::string> firstLines) {
   // value is the one the printer acts on).
   const auto& fan = found[kFan];
   const auto& heater = found[kHeater];
-  if (fan && heater && *fan != *heater) {
+  if (start.temperaturesDiffer) {
     const bool heaterAccepted = isAcceptedEntry(*heater, EntryKind::Temperature);
     const bool fanAccepted = isAcceptedEntry(*fan, EntryKind::Temperature);
     start.temperature = !heaterAccepted && fanAccepted ? *fan : *heater;

@@ -20,8 +20,8 @@ void takeEarlier(const FoundLine*& first, const FoundLine& candidate) {
   }
 }
 
-}  // namespace
-
+// The program's line `number` for those entries, without its "\n"; empty
+// past the program's end.
 std::string programLine(const UserSettings& settings, float calibration, std::uint64_t number) {
   std::string text;
   runProgram(settings, calibration, [&](std::uint64_t at, std::string_view line) {
@@ -31,6 +31,8 @@ std::string programLine(const UserSettings& settings, float calibration, std::ui
   });
   return text;
 }
+
+}  // namespace
 
 Verification settleVerification(const ComparisonPass& pass, const UserSettings& guess, float guessCalibration,
                                 bool entriesGiven) {

@@ -33,8 +33,4 @@ struct Verification {
 Verification settleVerification(const ComparisonPass& pass, const UserSettings& guess, float guessCalibration,
                                 bool entriesGiven);
 
-// The program's line `number` for those entries, without its "\n"; empty
-// past the program's end.
-std::string programLine(const UserSettings& settings, float calibration, std::uint64_t number);
-
 }  // namespace visor::preflight
