@@ -17,7 +17,8 @@ namespace visor {
 
 namespace {
 
-// What a crash puts back before the process dies; filled before it is armed.
+// What the console is given back at the end of the run, or by a crash;
+// filled before it is armed.
 struct CrashRestore {
   std::atomic<bool> armed{false};
   HANDLE output = nullptr;
@@ -90,27 +91,25 @@ std::unique_ptr<Win32Console> Win32Console::open(ConsoleSize formSize) {
   std::unique_ptr<Win32Console> console(new Win32Console(consoleInput ? nullptr : standardInputReader()));
   console->output_ = output;
 
+  // What the end of the run, or a crash, puts back.
+  crashRestore.output = output;
+  crashRestore.input = input;
   CONSOLE_CURSOR_INFO cursor{};
-  if (GetConsoleCursorInfo(output, &cursor)) {
-    console->originalCursorSize_ = cursor.dwSize;
-    console->originalCursorVisible_ = cursor.bVisible != 0;
-  }
+  crashRestore.cursor = GetConsoleCursorInfo(output, &cursor)
+                            ? CONSOLE_CURSOR_INFO{cursor.dwSize, cursor.bVisible != 0 ? TRUE : FALSE}
+                            : CONSOLE_CURSOR_INFO{25, TRUE};
+  crashRestore.inputMode = inputMode;
+  crashRestore.inputModeChanged = false;
 
   if (consoleInput) {
     console->input_ = input;
-    console->originalInputMode_ = inputMode;
     // Processed input sends Ctrl+C and Ctrl+Break to the control handler.
     if ((inputMode & ENABLE_PROCESSED_INPUT) == 0 && SetConsoleMode(input, inputMode | ENABLE_PROCESSED_INPUT))
-      console->inputModeChanged_ = true;
+      crashRestore.inputModeChanged = true;
   }
 
   fitToForm(output, formSize);
 
-  crashRestore.output = output;
-  crashRestore.input = input;
-  crashRestore.cursor = CONSOLE_CURSOR_INFO{console->originalCursorSize_, console->originalCursorVisible_};
-  crashRestore.inputMode = console->originalInputMode_;
-  crashRestore.inputModeChanged = console->inputModeChanged_;
   crashRestore.armed.store(true);
   SetUnhandledExceptionFilter(restoreOnCrash);
   std::signal(SIGABRT, restoreOnAbort);
@@ -211,10 +210,7 @@ void Win32Console::restore() {
   if (!active_) return;
   present();
   active_ = false;
-  crashRestore.armed.store(false);
-  CONSOLE_CURSOR_INFO cursor{originalCursorSize_, originalCursorVisible_ ? TRUE : FALSE};
-  SetConsoleCursorInfo(output_, &cursor);
-  if (inputModeChanged_) SetConsoleMode(input_, originalInputMode_);
+  putConsoleBack();
   // What comes after the run, a failure message or the shell's prompt,
   // goes below the form rather than over it.
   SHORT below = static_cast<SHORT>(rowsInUse(screen()));

@@ -37,10 +37,6 @@ class Win32Console final : public ConsoleCore {
 
   void* output_ = nullptr;
   void* input_ = nullptr;
-  std::uint32_t originalInputMode_ = 0;
-  bool inputModeChanged_ = false;
-  std::uint32_t originalCursorSize_ = 25;
-  bool originalCursorVisible_ = true;
   bool active_ = false;
 };
 
