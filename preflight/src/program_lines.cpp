@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "generator/gcode_line.h"
 #include "program_run.h"
 
 namespace visor::preflight {
@@ -11,7 +12,6 @@ namespace {
 // Large enough that handing a block over is rare next to making its lines.
 constexpr std::size_t kBlockBytes = std::size_t{1} << 18;
 constexpr std::size_t kBlocks = 4;
-constexpr std::size_t kLongestLine = 64;
 
 }  // namespace
 
@@ -38,7 +38,7 @@ void ProgramLines::produce(const UserSettings& settings, float calibration) {
   bool going = true;
   runProgram(settings, calibration, [&](std::uint64_t, std::string_view line) {
     block.append(line);
-    if (block.size() + kLongestLine > kBlockBytes) {
+    if (block.size() + GcodeLine::capacity > kBlockBytes) {
       handOver(block);
       const std::lock_guard lock(mutex_);
       going = !stopped_;
