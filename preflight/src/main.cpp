@@ -13,6 +13,7 @@
 #include "file_scan.h"
 #include "platform/input_file.h"
 #include "platform/output_file.h"
+#include "platform/process.h"
 #include "platform/standard_output.h"
 #include "progress_line.h"
 #include "report_text.h"
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  visor::failWritesPastFileSizeLimit();
   ScanRequest request;
   std::unique_ptr<visor::OutputFile> pictureFile;
 #if VISOR_INSPECT_PICTURES
