@@ -107,9 +107,11 @@ struct Findings {
   // moment it is first known (a G28 makes all three unknown again).
   ValueRange x, y, z;
 
-  // Heights at which the extruder pushes filament (E rises).
+  // Heights at which the extruder pushes filament (E rises), and how many
+  // distinct ones (see LayerHeights), up to kMaxLayersCounted.
   ValueRange extrudingZ;
   std::uint64_t layers = 0;
+  bool layersCapped = false;  // more than kMaxLayersCounted
 
   // Filament pushed, honouring G92: per stretch between G92 resets, the
   // highest E reached minus the E the stretch started at.

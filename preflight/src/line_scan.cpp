@@ -161,11 +161,7 @@ const char* move(LineScan& state, const CommandLine& command) {
     if (state.positionKnown[2]) {
       const double height = state.position[2];
       result.extrudingZ.include(height);
-      if (!state.anyLayer || height != state.lastLayerHeight) {
-        state.layerHeights.insert(height);
-        state.lastLayerHeight = height;
-        state.anyLayer = true;
-      }
+      state.layerHeights.add(height);
     }
     if (state.sink != nullptr && fromKnown) {
       state.sink->extruded(from, {state.position[0], state.position[1], state.position[2]});
@@ -267,7 +263,8 @@ Findings finishScan(LineScan& state) {
   Findings& result = state.result;
   result.lines = state.lineNumber;
   result.filamentMm += state.stretchMaxE - state.stretchStartE;
-  result.layers = state.layerHeights.size();
+  result.layers = state.layerHeights.count();
+  result.layersCapped = state.layerHeights.capped();
   result.maxRadius = std::sqrt(state.maxRadiusSquared);
   constexpr std::array<ClosingStep, 4> kClosing{ClosingStep::fanOff, ClosingStep::heaterOff, ClosingStep::resetE,
                                                 ClosingStep::home};

@@ -380,7 +380,7 @@ std::string formatReport(const Findings& findings, const Verification& verificat
   appendRange(out, "X", findings.x);
   appendRange(out, "Y", findings.y);
   appendRange(out, "Z", findings.z);
-  out += "layers: ";
+  out += findings.layersCapped ? "layers: more than " : "layers: ";
   appendCount(out, findings.layers);
   if (findings.extrudingZ.seen) {
     out += ", extruding from Z ";

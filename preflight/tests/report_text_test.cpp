@@ -1,14 +1,16 @@
-// Report lines for files built to overflow a figure: the report says
-// "more than" rather than printing "inf" or an overflowed count.
+// Report lines for files built to overflow a figure or a capped list: the
+// report says "more than" rather than printing "inf" or an overflowed count.
 
 #include "report_text.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "file_scan.h"
+#include "layer_heights.h"
 #include "scratch_file.h"
 
 namespace visor::preflight {
@@ -22,6 +24,13 @@ std::string reportOf(const std::string& text, const ReportOptions& options = {})
   request.verify = VerifyMode::off;
   const FileScan scan = scanFile(file.path(), request);
   return formatReport(scan.findings, scan.verification, "f.g", options);
+}
+
+// `count` lines, line i appended by appendLine(text, i).
+std::string repeated(int count, const std::function<void(std::string&, int)>& appendLine) {
+  std::string text;
+  for (int i = 0; i < count; ++i) appendLine(text, i);
+  return text;
 }
 
 struct Case {
@@ -38,6 +47,33 @@ void expectLines(const Case& c, const ReportOptions& options = {}) {
   }
   EXPECT_EQ(report.find("inf"), std::string::npos) << report;
   EXPECT_EQ(report.find("nan"), std::string::npos) << report;
+}
+
+TEST(FormatReport, SaysMoreThanWhereAListOrCountWasCapped) {
+  const int layers = static_cast<int>(kMaxLayersCounted) + 1;
+  const Case cases[] = {
+      {"distinct heights",
+       "M109 S200\nG1 X0 Y0\n" +
+           repeated(layers,
+                    [](std::string& text, int i) {
+                      text.append("G1 Z").append(std::to_string(i)).append(" E").append(std::to_string(i + 1)) += '\n';
+                    }),
+       {"layers: more than 100000, extruding from Z 0.000 to 100000.000 mm; print height 100000.000 mm, first layer to "
+        "last"}},
+      {"distinct unknown commands",
+       repeated(100, [](std::string& text, int i) { text.append("M").append(std::to_string(200 + i)) += '\n'; }),
+       {}},
+      {"settings",
+       repeated(100, [](std::string& text, int i) { text.append("M106 S").append(std::to_string(i)) += '\n'; }),
+       {"fan (M106): S0 at line 1, S1 at line 2, S2 at line 3, S3 at line 4, S4 at line 5, S5 at line 6, S6 at line 7, "
+        "S7 at line 8 and 92 more"}},
+      {"malformed lines",
+       repeated(100, [](std::string& text, int) { text += "G1 Q\n"; }),
+       {"error: 90 more malformed lines"}},
+  };
+  for (const Case& c : cases) expectLines(c);
+  const std::string unknown = reportOf(cases[1].text);
+  EXPECT_NE(unknown.find(", M263 1 (first at line 64), other kinds 36\n"), std::string::npos) << unknown;
 }
 
 TEST(FormatReport, SaysMoreThanWhereAFigureOverflows) {
