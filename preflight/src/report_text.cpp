@@ -94,6 +94,21 @@ void appendCommands(std::string& out, const Findings& findings) {
   if (anyUnknown) out += "\n";
 }
 
+void appendDoubtful(std::string& out, const DoubtfulNumbers& doubtful) {
+  if (doubtful.count == 0) return;
+  out += "warning: ";
+  out += doubtful.firstText;
+  out += " at line ";
+  appendCount(out, doubtful.firstLine);
+  out += doubtful.firstForm == NumberForm::exponent ? " has an exponent: read as " : " is hexadecimal: read as ";
+  out += doubtful.firstLetter;
+  out += " ";
+  appendShortest(out, doubtful.firstValue);
+  out += ", as firmware that reads numbers with strtod does; firmware that stops at its letter reads other values (";
+  appendLines(out, doubtful.count);
+  out += ")\n";
+}
+
 // " X-70.000" as G-code writes it, or " X more than ..." for a figure
 // beyond any printer.
 void appendWord(std::string& out, char letter, double value) {
@@ -433,6 +448,7 @@ std::string formatReport(const Findings& findings, const Verification& verificat
     appendLines(out, findings.zeroFeed.count);
     out += "); moves at that feed are not timed\n";
   }
+  appendDoubtful(out, findings.doubtfulNumbers);
   for (const MalformedLine& bad : findings.malformed) {
     out += "error: line ";
     appendCount(out, bad.line);

@@ -187,6 +187,24 @@ TEST(LayerHeights, CountsUpToTheCapAndThenSaysSo) {
   EXPECT_TRUE(heights.capped());
 }
 
+TEST(ScanText, NotesNumbersFirmwareMayReadOtherwiseOnLinesItCarriesOut) {
+  const Findings findings = scanText(
+      "G1 X0 Y0 Z0\n"
+      "M117 X1e5\n"   // unknown: its words are not read for position
+      "G1 X1e5 Q1\n"  // malformed
+      "G1 F300 X1e2\n"
+      "G1 E0x10\n");
+  const DoubtfulNumbers& doubtful = findings.doubtfulNumbers;
+  EXPECT_EQ(doubtful.count, 2u);
+  EXPECT_EQ(doubtful.firstLine, 4u);
+  EXPECT_EQ(doubtful.firstForm, NumberForm::exponent);
+  EXPECT_EQ(doubtful.firstText, "X1e2");
+  EXPECT_EQ(doubtful.firstLetter, 'X');
+  EXPECT_DOUBLE_EQ(doubtful.firstValue, 100.0);
+  EXPECT_DOUBLE_EQ(findings.x.max, 100.0);
+  EXPECT_DOUBLE_EQ(findings.filamentMm, 16.0);
+}
+
 TEST(ScanText, PrintTimeIsLengthOverModalFeedOrELengthForEAlone) {
   const Findings findings = scanText(
       "M109 S200\n"

@@ -122,5 +122,14 @@ TEST(FormatReport, SaysMoreThanWhereAFigureOverflows) {
               printer);
 }
 
+TEST(FormatReport, NamesTheFirstNumberFirmwareMayReadOtherwise) {
+  const std::string report = reportOf("G1 X0 Y0 Z0\nG1 F300 X1e5\nG1 E0x10\n");
+  EXPECT_NE(report.find("\nwarning: X1e5 at line 2 has an exponent: read as X 100000, as firmware that reads numbers "
+                        "with strtod does; firmware that stops at its letter reads other values (2 lines)\n"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(reportOf("G1 E0x10\n").find("\nwarning: E0x10 at line 1 is hexadecimal: read as E 16,"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace visor::preflight
