@@ -76,6 +76,19 @@ class ScannedLines {
   bool stopped_ = false;
 };
 
+// The first lines are kept for the start's shapes and the comparison,
+// which take no line near this long; a longer one is kept cut, ending in a
+// "\n" that no line read holds, so that it still matches nothing and a
+// line of a mebibyte costs no memory.
+constexpr std::size_t kFirstLineKept = 256;
+
+std::string keptFirstLine(std::string_view line) {
+  if (line.size() <= kFirstLineKept) return std::string(line);
+  std::string cut(line.substr(0, kFirstLineKept));
+  cut += '\n';
+  return cut;
+}
+
 // Verifies while the lines pass: the first few are read ahead to tell
 // whether the file is visor's and for which entries.
 Verification scanAndVerify(ScannedLines& lines, const ScanRequest& request) {
@@ -85,7 +98,7 @@ Verification scanAndVerify(ScannedLines& lines, const ScanRequest& request) {
   bool terminated = true;
   if (request.verify != VerifyMode::off) {
     while (firstLines.size() < kStartLines && lines.next(line, terminated)) {
-      firstLines.emplace_back(line);
+      firstLines.push_back(keptFirstLine(line));
       firstTerminated.push_back(terminated);
     }
   }

@@ -2,7 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "gcode_words.h"
 
 namespace visor::preflight {
 
@@ -36,6 +39,17 @@ struct Occurrences {
       firstValue = value;
     }
   }
+};
+
+// Lines whose numbers firmware may read otherwise than this checker does
+// (see NumberForm), and the first of them.
+struct DoubtfulNumbers {
+  std::uint64_t count = 0;
+  std::uint64_t firstLine = 0;
+  NumberForm firstForm = NumberForm::decimal;
+  std::string firstText;  // the word as written, cut to kMaxDoubtfulTextKept
+  char firstLetter = 0;
+  double firstValue = 0.0;  // as read here
 };
 
 // A command as it is written, e.g. "G1" or "M106".
@@ -86,6 +100,7 @@ enum class ReadingStop { none, notText, tooManyBytes, tooManyLines };
 inline constexpr std::size_t kMaxDistinctCommands = 64;
 inline constexpr std::size_t kMaxSettingsKept = 8;
 inline constexpr std::size_t kMaxMalformedKept = 10;
+inline constexpr std::size_t kMaxDoubtfulTextKept = 24;
 
 // Everything one pass over a G-code file finds out. Lists are capped so
 // that a hostile file cannot make it grow; the counts next to them are not.
@@ -107,9 +122,11 @@ struct Findings {
   // moment it is first known (a G28 makes all three unknown again).
   ValueRange x, y, z;
 
-  // Heights at which the extruder pushes filament (E rises).
+  // Heights at which the extruder pushes filament (E rises), and how many
+  // distinct ones (see LayerHeights), up to kMaxLayersCounted.
   ValueRange extrudingZ;
   std::uint64_t layers = 0;
+  bool layersCapped = false;  // more than kMaxLayersCounted
 
   // Filament pushed, honouring G92: per stretch between G92 resets, the
   // highest E reached minus the E the stretch started at.
@@ -129,6 +146,7 @@ struct Findings {
   Occurrences fanAbove255;    // M106 S > 255, which firmware clamps
   Occurrences coldExtrusion;  // E rises with no M109 S>0 in force
   Occurrences zeroFeed;       // an F0 word
+  DoubtfulNumbers doubtfulNumbers;
 
   std::uint64_t malformedCount = 0;
   std::vector<MalformedLine> malformed;  // first kMaxMalformedKept

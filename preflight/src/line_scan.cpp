@@ -26,6 +26,16 @@ void noteMalformed(LineScan& state, const char* problem) {
   ++result.malformedCount;
 }
 
+void noteDoubtful(DoubtfulNumbers& doubtful, const CommandLine& command, std::uint64_t line) {
+  if (doubtful.count++ > 0) return;
+  const Word& word = command.words[static_cast<std::size_t>(command.doubtfulWord)];
+  doubtful.firstLine = line;
+  doubtful.firstForm = command.doubtfulForm;
+  doubtful.firstText = command.doubtfulText.substr(0, kMaxDoubtfulTextKept);
+  doubtful.firstLetter = word.letter;
+  doubtful.firstValue = word.value;
+}
+
 void pushStep(LineScan& state, ClosingStep step) {
   auto& steps = state.lastSteps;
   steps[0] = steps[1];
@@ -161,11 +171,7 @@ const char* move(LineScan& state, const CommandLine& command) {
     if (state.positionKnown[2]) {
       const double height = state.position[2];
       result.extrudingZ.include(height);
-      if (!state.anyLayer || height != state.lastLayerHeight) {
-        state.layerHeights.insert(height);
-        state.lastLayerHeight = height;
-        state.anyLayer = true;
-      }
+      state.layerHeights.add(height);
     }
     if (state.sink != nullptr && fromKnown) {
       state.sink->extruded(from, {state.position[0], state.position[1], state.position[2]});
@@ -255,6 +261,10 @@ void takeLine(LineScan& state, std::string_view line, bool tooLong) {
     const int knownIndex = knownCommandIndex(name);
     problem = perform(state, state.command, knownIndex, step);
     if (problem == nullptr) tally(state, name, knownIndex);
+    // Only the numbers of commands carried out matter here.
+    if (problem == nullptr && knownIndex >= 0 && state.command.doubtfulForm != NumberForm::decimal) {
+      noteDoubtful(state.result.doubtfulNumbers, state.command, state.lineNumber);
+    }
   }
   if (problem != nullptr) {
     noteMalformed(state, problem);
@@ -267,7 +277,8 @@ Findings finishScan(LineScan& state) {
   Findings& result = state.result;
   result.lines = state.lineNumber;
   result.filamentMm += state.stretchMaxE - state.stretchStartE;
-  result.layers = state.layerHeights.size();
+  result.layers = state.layerHeights.count();
+  result.layersCapped = state.layerHeights.capped();
   result.maxRadius = std::sqrt(state.maxRadiusSquared);
   constexpr std::array<ClosingStep, 4> kClosing{ClosingStep::fanOff, ClosingStep::heaterOff, ClosingStep::resetE,
                                                 ClosingStep::home};

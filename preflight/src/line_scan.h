@@ -2,11 +2,11 @@
 
 #include <array>
 #include <cstdint>
-#include <set>
 #include <string_view>
 
 #include "findings.h"
 #include "gcode_words.h"
+#include "layer_heights.h"
 #include "move_sink.h"
 #include "printer_volume.h"
 
@@ -35,9 +35,7 @@ struct LineScan {
   bool heated = false;
   double maxRadiusSquared = 0.0;
 
-  std::set<double> layerHeights;
-  double lastLayerHeight = 0.0;  // skips the set lookup for a layer's rest
-  bool anyLayer = false;
+  LayerHeights layerHeights;
 
   std::array<ClosingStep, 4> lastSteps{};
   std::uint64_t stepCount = 0;

@@ -2,10 +2,22 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 
 namespace visor::preflight {
 
+bool isFigure(double value) { return std::fabs(value) <= kLargestFigure; }
+
 void appendFixed(std::string& out, double value, int decimals) {
+  if (!isFigure(value)) {
+    if (std::isnan(value)) {
+      out += "?";
+      return;
+    }
+    out += value < 0.0 ? "less than -" : "more than ";
+    appendCount(out, static_cast<std::uint64_t>(kLargestFigure));
+    return;
+  }
   std::array<char, 64> text{};
   auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, decimals);
   if (error != std::errc{}) {
@@ -25,12 +37,14 @@ void appendFixed(std::string& out, double value, int decimals) {
 
 void appendShortest(std::string& out, double value) {
   std::array<char, 64> text{};
-  auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc{}) {
+  // Without an exponent where it fits: "100000", not "1e+05".
+  std::to_chars_result written = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+  if (written.ec != std::errc{}) written = std::to_chars(text.data(), text.data() + text.size(), value);
+  if (written.ec != std::errc{}) {
     out += "?";
     return;
   }
-  out.append(text.data(), end);
+  out.append(text.data(), written.ptr);
 }
 
 void appendCount(std::string& out, std::uint64_t value) {

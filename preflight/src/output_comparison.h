@@ -50,6 +50,9 @@ struct ComparisonPass {
   // from the file (it holds the program's next line) or one added to it.
   enum class Gap { none, missing, extra } gap = Gap::none;
 
+  // One for each of the program's height lines that the file's line
+  // matches but for the height: at most the program's 1988, whatever the
+  // file holds, each line cut to 64 bytes.
   std::vector<HeightLine> heights;
   std::vector<SpeedSeen> speeds;  // in order of first use; capped
   std::uint64_t otherSpeedsCount = 0;

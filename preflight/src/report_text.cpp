@@ -13,6 +13,8 @@ namespace visor::preflight {
 
 namespace {
 
+bool isDuration(double minutes) { return minutes <= kLongestHours * 60.0; }
+
 void appendName(std::string& out, CommandName name) {
   out += name.letter;
   appendCount(out, static_cast<std::uint64_t>(name.number));
@@ -92,15 +94,37 @@ void appendCommands(std::string& out, const Findings& findings) {
   if (anyUnknown) out += "\n";
 }
 
+void appendDoubtful(std::string& out, const DoubtfulNumbers& doubtful) {
+  if (doubtful.count == 0) return;
+  out += "warning: ";
+  out += doubtful.firstText;
+  out += " at line ";
+  appendCount(out, doubtful.firstLine);
+  out += doubtful.firstForm == NumberForm::exponent ? " has an exponent: read as " : " is hexadecimal: read as ";
+  out += doubtful.firstLetter;
+  out += " ";
+  appendShortest(out, doubtful.firstValue);
+  out += ", as firmware that reads numbers with strtod does; firmware that stops at its letter reads other values (";
+  appendLines(out, doubtful.count);
+  out += ")\n";
+}
+
+// " X-70.000" as G-code writes it, or " X more than ..." for a figure
+// beyond any printer.
+void appendWord(std::string& out, char letter, double value) {
+  out += ' ';
+  out += letter;
+  if (!isFigure(value)) out += ' ';
+  appendFixed(out, value, 3);
+}
+
 void appendPosition(std::string& out, const OutsidePosition& place) {
   out += "line ";
   appendCount(out, place.line);
-  out += " to X";
-  appendFixed(out, place.x, 3);
-  out += " Y";
-  appendFixed(out, place.y, 3);
-  out += " Z";
-  appendFixed(out, place.z, 3);
+  out += " to";
+  appendWord(out, 'X', place.x);
+  appendWord(out, 'Y', place.y);
+  appendWord(out, 'Z', place.z);
   out += ", ";
   appendFixed(out, place.distance, 3);
   out += " mm ";
@@ -170,10 +194,13 @@ void appendFilament(std::string& out, double millimetres, const ReportOptions& o
   // From whole millimetres, so that the metres round as the millimetres
   // printed just before them do (9.5 mm is 0.010 m, not 0.009).
   appendFixed(out, std::round(millimetres) / 1000.0, 3);
-  out += " m), about ";
   const double radius = options.filamentDiameter / 2.0;
-  const double cubicCentimetres = millimetres * std::numbers::pi * radius * radius / 1000.0;
-  appendFixed(out, cubicCentimetres * options.filamentDensity, 1);
+  // No filament weighs 0 g, also where the diameter's square is beyond a
+  // double (0 times infinity).
+  const double cubicCentimetres = millimetres > 0.0 ? millimetres * std::numbers::pi * radius * radius / 1000.0 : 0.0;
+  const double grams = cubicCentimetres * options.filamentDensity;
+  out += isFigure(grams) ? " m), about " : " m), ";
+  appendFixed(out, grams, 1);
   out += " g of ";
   appendShortest(out, options.filamentDiameter);
   out += " mm filament at ";
@@ -301,8 +328,14 @@ bool appendStop(std::string& out, const Findings& findings) {
 }  // namespace
 
 std::string formatDuration(double minutes) {
-  const auto seconds = static_cast<std::uint64_t>(std::llround(std::max(0.0, minutes) * 60.0));
   std::string out;
+  if (!isDuration(minutes)) {
+    out += "more than ";
+    appendCount(out, static_cast<std::uint64_t>(kLongestHours));
+    out += " h";
+    return out;
+  }
+  const auto seconds = static_cast<std::uint64_t>(std::llround(std::max(0.0, minutes) * 60.0));
   const std::uint64_t hours = seconds / 3600;
   if (hours > 0) {
     appendCount(out, hours);
@@ -362,7 +395,7 @@ std::string formatReport(const Findings& findings, const Verification& verificat
   appendRange(out, "X", findings.x);
   appendRange(out, "Y", findings.y);
   appendRange(out, "Z", findings.z);
-  out += "layers: ";
+  out += findings.layersCapped ? "layers: more than " : "layers: ";
   appendCount(out, findings.layers);
   if (findings.extrudingZ.seen) {
     out += ", extruding from Z ";
@@ -378,7 +411,7 @@ std::string formatReport(const Findings& findings, const Verification& verificat
   out += "\n";
   appendFilament(out, findings.filamentMm, options);
 
-  out += "print time: about ";
+  out += isDuration(findings.printMinutes) ? "print time: about " : "print time: ";
   out += formatDuration(findings.printMinutes);
   out += " (estimate: move length / feed, ignoring acceleration";
   if (findings.untimedMoves > 0) {
@@ -415,6 +448,7 @@ std::string formatReport(const Findings& findings, const Verification& verificat
     appendLines(out, findings.zeroFeed.count);
     out += "); moves at that feed are not timed\n";
   }
+  appendDoubtful(out, findings.doubtfulNumbers);
   for (const MalformedLine& bad : findings.malformed) {
     out += "error: line ";
     appendCount(out, bad.line);

@@ -24,6 +24,10 @@ struct ReportOptions {
 std::string formatReport(const Findings& findings, const Verification& verification, std::string_view fileName,
                          const ReportOptions& options = {});
 
+// Eleven years: no print runs that long, and durations past it (a feed of
+// F0.000...001) print as "more than 100000 h".
+inline constexpr double kLongestHours = 100'000;
+
 // "2 h 13 min 5 s", "4 min 0 s", "12 s": rounded to the second.
 std::string formatDuration(double minutes);
 

@@ -33,7 +33,7 @@ struct Damage {
   std::uint64_t line;  // the line the report must name
   Difference difference;
   const char* expected;  // visor's line there
-  const char* found;
+  std::string found;
 };
 
 inline void expectNamed(const Damage& damage, const std::string& program, const ScanRequest& request = {}) {

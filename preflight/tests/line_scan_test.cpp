@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,62 @@ TEST(ScanText, LayersAreTheDistinctHeightsAtWhichERises) {
   EXPECT_DOUBLE_EQ(findings.extrudingZ.min, 0.3);
   EXPECT_DOUBLE_EQ(findings.extrudingZ.max, 1.2);
   EXPECT_DOUBLE_EQ(findings.z.max, 1.2);
+}
+
+TEST(ScanText, HeightsThatRoundToTheSameMicrometreAreOneLayer) {
+  const std::string huge = std::string("1").append(308, '0');  // 1e308: in micrometres beyond a double
+  struct Case {
+    std::string heights;  // each followed by an extruding move
+    std::uint64_t layers;
+  };
+  const Case cases[] = {
+      {"0.3 0.30000000000000004", 1},  // 0.1 + 0.2 as a script writes it
+      {"100 100.00000000000003 100", 1},
+      {"0.3 0.3004", 1},
+      {"0.3 0.3006 0.301", 2},
+      {"-0.0001 0 -0", 1},
+      {"0.3 0.6 0.3 0.6", 2},
+      {huge + " -" + huge + " 0 " + huge.substr(0, 308), 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.heights);
+    std::string text = "M109 S200\nG1 X0 Y0\n";
+    double e = 0.0;
+    std::istringstream heights(c.heights);
+    for (std::string z; heights >> z;) text += "G1 Z" + z + " E" + std::to_string(e += 1.0) + "\n";
+    const Findings findings = scanText(text);
+    EXPECT_EQ(findings.layers, c.layers);
+    EXPECT_FALSE(findings.layersCapped);
+  }
+}
+
+TEST(LayerHeights, CountsUpToTheCapAndThenSaysSo) {
+  LayerHeights heights;
+  for (std::size_t i = 0; i < kMaxLayersCounted; ++i) heights.add(0.3 + 0.01 * static_cast<double>(i));
+  heights.add(0.3);  // not new
+  EXPECT_EQ(heights.count(), kMaxLayersCounted);
+  EXPECT_FALSE(heights.capped());
+  heights.add(-5.0);
+  EXPECT_EQ(heights.count(), kMaxLayersCounted);
+  EXPECT_TRUE(heights.capped());
+}
+
+TEST(ScanText, NotesNumbersFirmwareMayReadOtherwiseOnLinesItCarriesOut) {
+  const Findings findings = scanText(
+      "G1 X0 Y0 Z0\n"
+      "M117 X1e5\n"   // unknown: its words are not read for position
+      "G1 X1e5 Q1\n"  // malformed
+      "G1 F300 X1e2\n"
+      "G1 E0x10\n");
+  const DoubtfulNumbers& doubtful = findings.doubtfulNumbers;
+  EXPECT_EQ(doubtful.count, 2u);
+  EXPECT_EQ(doubtful.firstLine, 4u);
+  EXPECT_EQ(doubtful.firstForm, NumberForm::exponent);
+  EXPECT_EQ(doubtful.firstText, "X1e2");
+  EXPECT_EQ(doubtful.firstLetter, 'X');
+  EXPECT_DOUBLE_EQ(doubtful.firstValue, 100.0);
+  EXPECT_DOUBLE_EQ(findings.x.max, 100.0);
+  EXPECT_DOUBLE_EQ(findings.filamentMm, 16.0);
 }
 
 TEST(ScanText, PrintTimeIsLengthOverModalFeedOrELengthForEAlone) {

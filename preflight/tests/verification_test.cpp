@@ -50,6 +50,13 @@ TEST(Verification, NamesTheFirstDifferingLineOfADamagedStart) {
        Difference::changed, "G1 F600 X-70.000 Y72.000 Z0.300", "G1 F600 X-70.000 Y72.000 Z0.900"},
       {"the fan's temperature", [](std::string t) { return replaceLine(t, 3, "M106 S211"); }, 3, Difference::changed,
        "M106 S210", "M106 S211"},
+      // Start lines kept for reading ahead are cut, and still match nothing.
+      {"a first line of a thousand spaces",
+       [](std::string t) { return replaceLine(t, 1, std::string("G90").append(1000, ' ')); }, 1, Difference::changed,
+       "G90", std::string("G90").append(61, ' ')},
+      {"a fan's temperature of a thousand digits",
+       [](std::string t) { return replaceLine(t, 3, std::string("M106 S210").append(1000, '0')); }, 3,
+       Difference::changed, "M106 S210", std::string("M106 S210").append(55, '0')},
   };
   for (const Damage& damage : damages) expectNamed(damage, program);
 }

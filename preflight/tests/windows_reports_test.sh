@@ -55,6 +55,11 @@ sed '2058164s/Y-9.201/Y-9.207/' dagoma0.g >damaged.g
 sed 's/$/\r/' damaged.g >crlf.g
 printf 'G90\n\0\1' >binary.g
 : >empty.g
+# Numbers strtod reads (an exponent, hexadecimal, 309 digits, a feed near
+# zero) and the figures past any printer they make.
+digits=1$(printf '%0308d' 0)
+printf 'M109 S210\nG1 F0.%0300d1 X0 Y0 Z0.3\nG1 X1e5 E0x10\nG1 X%s Y-%s Z0.30000000000000004 E17\n' 0 "$digits" "$digits" \
+  >numbers.g
 
 same "complete file" 0 dagoma0.g
 has "complete file verified" "^verification: matches visor's output for entries 0\.3 / 210 / 230 byte for byte" windows.out
@@ -67,6 +72,8 @@ has "CR LF named" '^verification: DIFFERS .*, first at line 1$' windows.out
 stdin=damaged.g same "standard input" 1 -
 same "not text" 1 binary.g
 same "empty" 1 empty.g
+same "numbers and figures" 1 --bed-diameter 200 numbers.g
+has "numbers read" '^warning: X1e5 at line 3 has an exponent: read as X 100000,' windows.out
 
 # A path with a drive letter and backslashes reads the same file.
 if windows_path=$(WINEPREFIX=${emulator[1]:-} winepath -w "$scratch/damaged.g" 2>/dev/null); then
