@@ -3,7 +3,9 @@
 // in the library; this only wires the command line, the progress line and
 // the output together.
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,10 +16,8 @@
 #include "platform/input_file.h"
 #include "progress_line.h"
 #include "report_text.h"
-#if VISOR_INSPECT_PICTURES
 #include "toolpath_picture.h"
 #include "toolpath_views.h"
-#endif
 
 namespace {
 
@@ -27,13 +27,27 @@ constexpr int kUsageOrUnreadable = 2;
 
 void printTo(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); }
 
-#if VISOR_INSPECT_PICTURES
 // The name without its folders, whichever separator the path uses.
 std::string baseName(const std::string& path) {
   const std::size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
-#endif
+
+// Writes the picture to `path`; returns why it could not, or nothing.
+std::string writePicture(ToolpathViews& views, const std::string& path, const PictureLayout& layout) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return std::strerror(errno);
+  int writeError = 0;
+  const auto sink = [&](const unsigned char* data, std::size_t size) {
+    if (std::fwrite(data, 1, size, file) == size) return true;
+    writeError = errno;
+    return false;
+  };
+  std::string error = writeToolpathPicture(views, layout, sink);
+  if (std::fclose(file) != 0 && error.empty()) error = std::strerror(errno);
+  if (writeError != 0) error = std::strerror(writeError);
+  return error;
+}
 
 }  // namespace
 
@@ -51,18 +65,9 @@ int main(int argc, char** argv) {
   }
 
   ScanRequest request;
-#if VISOR_INSPECT_PICTURES
   std::unique_ptr<ToolpathViews> views;
   if (!arguments.picture.empty()) views = std::make_unique<ToolpathViews>();
   request.sink = views.get();
-#else
-  if (!arguments.picture.empty()) {
-    printTo(stderr,
-            "visor-inspect: --png: this build draws no pictures (it was made without cairo); "
-            "the report needs no --png\n");
-    return kUsageOrUnreadable;
-  }
-#endif
   request.volume = arguments.report.volume;
   request.verify = arguments.verify;
   request.entries = arguments.entries;
@@ -81,13 +86,12 @@ int main(int argc, char** argv) {
 
   const std::string shownName = standardInput ? "(standard input)" : arguments.input;
   std::string report = formatReport(outcome.findings, outcome.verification, shownName, arguments.report);
-#if VISOR_INSPECT_PICTURES
   if (views) {
     PictureLayout layout;
     layout.title =
         (standardInput ? "standard input" : baseName(arguments.input)) + ": extruding moves, coloured by height";
     layout.bedDiameter = arguments.report.volume.bedDiameter;
-    const std::string error = writeToolpathPicture(*views, arguments.picture, layout);
+    const std::string error = writePicture(*views, arguments.picture, layout);
     if (!error.empty()) {
       printTo(stdout, report);
       std::fflush(stdout);
@@ -96,7 +100,6 @@ int main(int argc, char** argv) {
     }
     report += "picture: " + arguments.picture + "\n";
   }
-#endif
   printTo(stdout, report);
   const bool differs = outcome.verification.outcome == Verification::Outcome::differs;
   return differs ? 1 : exitStatusOf(outcome.findings);

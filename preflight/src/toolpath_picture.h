@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/png_encoder.h"
+#include "rgb_image.h"
 #include "toolpath_views.h"
 
 namespace visor::preflight {
@@ -13,10 +15,13 @@ struct PictureLayout {
   double bedDiameter = 0.0;  // the printer's round bed around (0, 0); 0 for none
 };
 
-// Draws the top view and the front view side by side, coloured by height,
-// with millimetre axes, and writes them to `path` as PNG. Returns the
-// reason when the file cannot be written, else an empty string. Strokes
-// what the views still hold unstroked first.
-std::string writeToolpathPicture(ToolpathViews& views, const std::string& path, const PictureLayout& layout);
+// The top view and the front view side by side, coloured by height, with
+// millimetre axes and the colours' height scale. Widens the views' lines
+// in place, so it draws a set of views once.
+RgbImage drawToolpathPicture(ToolpathViews& views, const PictureLayout& layout);
+
+// The picture as PNG, its bytes handed to `sink`. Returns why it failed,
+// or an empty string.
+std::string writeToolpathPicture(ToolpathViews& views, const PictureLayout& layout, const ByteSink& sink);
 
 }  // namespace visor::preflight
