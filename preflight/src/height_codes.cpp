@@ -10,7 +10,7 @@ std::optional<LatticeWindow> HeightCodes::takeIn(double z) {
   if (!first && window_.holds(z)) return std::nullopt;
   const LatticeWindow before = window_;
   const int exponent = exponentToHold(heights_.min, heights_.max, codeCount,
-                                      first ? finestExponent : std::max(finestExponent, window_.exponent));
+                                      first ? finestExponent : std::max(finestExponent, window_.exponent()));
   window_ = centredWindow(heights_.min, heights_.max, codeCount, exponent);
   if (first) return std::nullopt;
   return before;

@@ -29,7 +29,7 @@ class HeightCodes {
   }
   // The middle of the heights that `code` stands for.
   double heightOf(std::uint16_t code) const {
-    return (static_cast<double>(window_.first + code - 1) + 0.5) * window_.cellWidth();
+    return (static_cast<double>(window_.first() + code - 1) + 0.5) * window_.cellWidth();
   }
 
   const ValueRange& heights() const { return heights_; }  // as taken in

@@ -53,10 +53,10 @@ void paintView(ViewRaster& raster, const HeightCodes& codes, const ColourScale& 
   const int side = raster.side();
   const double vTop = panel.vMin + panel.height / panel.scale;
   const std::vector<Share> across = sharesOf(side, panel.width, [&](int column) {
-    return (static_cast<double>(columns.first + column) * pixelMm - panel.uMin) * panel.scale;
+    return (static_cast<double>(columns.first() + column) * pixelMm - panel.uMin) * panel.scale;
   });
   const std::vector<Share> down = sharesOf(side, panel.height, [&](int row) {
-    return (vTop - static_cast<double>(rows.first + side - row) * pixelMm) * panel.scale;
+    return (vTop - static_cast<double>(rows.first() + side - row) * pixelMm) * panel.scale;
   });
 
   // Per panel pixel: how much of it is covered, and the covered part's

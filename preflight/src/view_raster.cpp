@@ -30,7 +30,7 @@ std::uint64_t ViewRaster::addLine(double u0, double v0, double u1, double v1, st
     fitWindows(finestExponent_);
     codes_.assign(static_cast<std::size_t>(side_) * static_cast<std::size_t>(side_), 0);
   } else if (outside) {
-    fitWindows(u_.exponent);
+    fitWindows(u_.exponent());
     merge(before, oldU, oldV);
   }
   return drawLine(u_.indexOf(u0), rowOf(v0), u_.indexOf(u1), rowOf(v1), code);
@@ -45,9 +45,10 @@ std::uint64_t ViewRaster::drawLine(std::int64_t x0, std::int64_t y0, std::int64_
   constexpr std::int64_t one = std::int64_t{1} << 32;
   std::uint16_t* const codes = codes_.data();
   const std::int64_t side = side_;
-  if (steps == 0) {
-    std::uint16_t& pixel = codes[y0 * side + x0];
-    pixel = std::max(pixel, code);
+  if (dy == 0) {
+    // A row, as every layer is seen from the front: one run of memory.
+    std::uint16_t* const row = codes + y0 * side;
+    for (std::int64_t x = std::min(x0, x1); x <= std::max(x0, x1); ++x) row[x] = std::max(row[x], code);
   } else if (std::abs(dx) >= std::abs(dy)) {
     const std::int64_t slope = dy * one / steps, stepX = dx > 0 ? 1 : -1;
     std::int64_t y = y0 * one + one / 2;
@@ -71,8 +72,8 @@ void ViewRaster::coarsen() {
   if (empty()) return;
   const Box before = drawnBox();
   const LatticeWindow oldU = u_, oldV = v_;
-  u_ = centredWindow(uSeen_.min, uSeen_.max, side_, oldU.exponent + 1);
-  v_ = centredWindow(vSeen_.min, vSeen_.max, side_, oldU.exponent + 1);
+  u_ = centredWindow(uSeen_.min, uSeen_.max, side_, oldU.exponent() + 1);
+  v_ = centredWindow(vSeen_.min, vSeen_.max, side_, oldU.exponent() + 1);
   merge(before, oldU, oldV);
 }
 

@@ -70,12 +70,12 @@ TEST(ViewRaster, KeepsEveryMoveInPlaceAsItWidensAndCoarsens) {
   }
   EXPECT_DOUBLE_EQ(raster.uRange().min, -30.5);
   EXPECT_DOUBLE_EQ(raster.vRange().max, 30.0);
-  EXPECT_GT(raster.columns().exponent, -8);
+  EXPECT_GT(raster.columns().exponent(), -8);
   expectMarksInPlace(raster, marks);
 
-  const int exponent = raster.columns().exponent;
+  const int exponent = raster.columns().exponent();
   raster.coarsen();
-  EXPECT_EQ(raster.columns().exponent, exponent + 1);
+  EXPECT_EQ(raster.columns().exponent(), exponent + 1);
   expectMarksInPlace(raster, marks);
 }
 
