@@ -17,7 +17,7 @@ struct Glyph {
   // Bit 6 - x of row y is the ink at column x (widths are at most 7).
   std::array<std::uint8_t, rowCount> rows{};
 
-  bool inked(int x, int y) const { return (rows[static_cast<std::size_t>(y)] >> (6 - x) & 1u) != 0; }
+  bool inked(int x, int y) const { return ((rows[static_cast<std::size_t>(y)] >> (6 - x)) & 1) != 0; }
 };
 
 // A text line's height in pixels: a blank row above the glyphs' rows.

@@ -16,10 +16,9 @@ bool plausible(const Point3& point) {
 // What a view's moves may cost, in pixels: a start worth some 40 ms, then
 // so much per byte of the file, which keeps drawing within a few times
 // the reading's cost. Real files stay below: visor's costs 0.03 a byte,
-// a box 200 mm wide and 100 mm high with straight walls and infill some
-// 40 million pixels in 2.5 MB. Long moves crammed into few bytes overrun
-// it, and coarsen the view: its pixels double, and each later move costs
-// half.
+// a box 200 mm wide and 100 mm high with straight walls and infill 32
+// million pixels in 2.2 MB. Long moves crammed into few bytes overrun it,
+// and coarsen the view: its pixels double, and each later move costs half.
 constexpr std::uint64_t firstSteps = std::uint64_t{1} << 25;
 constexpr std::uint64_t stepsPerByte = 8;
 
