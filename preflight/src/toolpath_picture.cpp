@@ -160,9 +160,9 @@ RgbImage drawToolpathPicture(ToolpathViews& views, const PictureLayout& layout) 
   return image;
 }
 
-std::string writeToolpathPicture(ToolpathViews& views, const PictureLayout& layout, const ByteSink& sink) {
+std::string writeToolpathPicture(ToolpathViews& views, const ByteSink& out, const PictureLayout& layout) {
   const RgbImage image = drawToolpathPicture(views, layout);
-  return encodePng({image.width, image.height, image.bytes.data()}, sink);
+  return encodePng({image.width, image.height, image.bytes.data()}, out);
 }
 
 }  // namespace visor::preflight

@@ -20,8 +20,8 @@ struct PictureLayout {
 // in place, so it draws a set of views once.
 RgbImage drawToolpathPicture(ToolpathViews& views, const PictureLayout& layout);
 
-// The picture as PNG, its bytes handed to `sink`. Returns why it failed,
-// or an empty string.
-std::string writeToolpathPicture(ToolpathViews& views, const PictureLayout& layout, const ByteSink& sink);
+// The picture as PNG, its bytes handed to `out` in order. Returns why it
+// could not be made or `out` refused it, or an empty string.
+std::string writeToolpathPicture(ToolpathViews& views, const ByteSink& out, const PictureLayout& layout);
 
 }  // namespace visor::preflight

@@ -81,12 +81,11 @@ TEST_F(ReferenceFile, BoundsFilamentAndLayers) {
 
 TEST_F(ReferenceFile, PictureIsLargeAndNotBlank) {
   std::vector<unsigned char> png;
-  ASSERT_EQ(writeToolpathPicture(*views_, PictureLayout{},
-                                 [&](const unsigned char* data, std::size_t size) {
-                                   png.insert(png.end(), data, data + size);
-                                   return true;
-                                 }),
-            "");
+  const auto keep = [&](const unsigned char* data, std::size_t size) {
+    png.insert(png.end(), data, data + size);
+    return true;
+  };
+  ASSERT_EQ(writeToolpathPicture(*views_, keep, PictureLayout{}), "");
   const testing::PngPixels picture = testing::decodePng(png.data(), png.size());
   ASSERT_TRUE(picture.read);
   EXPECT_EQ(picture.width, 1200);

@@ -147,12 +147,11 @@ TEST(ToolpathPicture, EncodesThePixelsDrawn) {
   ToolpathViews drawn = fiveLayers(), encoded = fiveLayers();
   const RgbImage image = drawToolpathPicture(drawn, PictureLayout{});
   std::vector<unsigned char> png;
-  ASSERT_EQ(writeToolpathPicture(encoded, PictureLayout{},
-                                 [&](const unsigned char* data, std::size_t size) {
-                                   png.insert(png.end(), data, data + size);
-                                   return true;
-                                 }),
-            "");
+  const auto keep = [&](const unsigned char* data, std::size_t size) {
+    png.insert(png.end(), data, data + size);
+    return true;
+  };
+  ASSERT_EQ(writeToolpathPicture(encoded, keep, PictureLayout{}), "");
 #ifndef _WIN32
   const testing::PngPixels decoded = testing::decodePng(png.data(), png.size());
   ASSERT_TRUE(decoded.read);
@@ -162,9 +161,12 @@ TEST(ToolpathPicture, EncodesThePixelsDrawn) {
 #else
   EXPECT_GT(png.size(), 1000u);
 #endif
+  // Bytes refused stop the picture there, with a reason.
   ToolpathViews refused = fiveLayers();
-  EXPECT_NE(writeToolpathPicture(refused, PictureLayout{}, [](const unsigned char*, std::size_t) { return false; }),
-            "");
+  int calls = 0;
+  const auto refuse = [&calls](const unsigned char*, std::size_t) { return ++calls < 2; };
+  EXPECT_NE(writeToolpathPicture(refused, refuse, PictureLayout{}), "");
+  EXPECT_EQ(calls, 2);
 }
 
 }  // namespace
