@@ -164,9 +164,12 @@ TEST(ToolpathPicture, EncodesThePixelsDrawn) {
   // Bytes refused stop the picture there, with a reason.
   ToolpathViews refused = fiveLayers();
   int calls = 0;
-  const auto refuse = [&calls](const unsigned char*, std::size_t) { return ++calls < 2; };
+  const auto refuse = [&calls](const unsigned char*, std::size_t) {
+    ++calls;
+    return false;
+  };
   EXPECT_NE(writeToolpathPicture(refused, refuse, PictureLayout{}), "");
-  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(calls, 1);
 }
 
 }  // namespace
