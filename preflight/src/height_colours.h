@@ -1,47 +1,26 @@
 #pragma once
 
-#include <optional>
-
 #include "findings.h"
+#include "rgb_image.h"
 
 namespace visor::preflight {
 
-struct Rgb {
-  double r, g, b;
-
-  friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-
-// Low heights dark violet, high ones yellow. The ramp is a straight line
-// in RGB so that re-mapping heights onto it is an affine change of colour,
-// which cairo can apply to a finished drawing (see HeightScale::Squeeze).
+// Low heights dark violet, high ones yellow, on a straight line in RGB, so
+// that a mean of positions on the ramp has the mean colour.
 Rgb rampColour(double t);
 
-// Places heights on the colour ramp while they stream in, before the
-// highest and lowest are known. The range only widens, each time by a
-// quarter at least, so that a tall print re-maps its colours a few dozen
-// times rather than once a layer.
-class HeightScale {
- public:
-  // A widening moves every ramp position t already drawn to
-  // keep * t + (1 - keep) * towards: on the ramp, the colour drawn blended
-  // with rampColour(towards), keeping `keep` of it.
-  struct Squeeze {
-    double keep;
-    double towards;
-  };
+// The heights the colours run over, lowest to highest.
+struct ColourScale {
+  double low = 0.0;
+  double high = 1.0;
 
-  // Takes in height z; tells how to re-map what was drawn when the range
-  // had to widen for it.
-  std::optional<Squeeze> takeIn(double z);
-
-  double position(double z) const { return (z - low_) / (high_ - low_); }
-  const ValueRange& heights() const { return heights_; }  // as taken in
-
- private:
-  ValueRange heights_;
-  double low_ = 0.0;
-  double high_ = 1.0;
+  double position(double z) const { return (z - low) / (high - low); }
 };
+
+// The range of the heights drawn, widened about its middle to a millimetre
+// at least: one layer comes out mid-ramp, and heights that differ by a
+// rounding (0.3 beside 0.30000000000000004) in one colour, rather than at
+// either end of the ramp.
+ColourScale colourScaleOf(const ValueRange& heights);
 
 }  // namespace visor::preflight

@@ -174,7 +174,7 @@ const char* move(LineScan& state, const CommandLine& command) {
       state.layerHeights.add(height);
     }
     if (state.sink != nullptr && fromKnown) {
-      state.sink->extruded(from, {state.position[0], state.position[1], state.position[2]});
+      state.sink->extruded(from, {state.position[0], state.position[1], state.position[2]}, state.bytesTaken);
     }
   }
   return nullptr;
@@ -252,6 +252,7 @@ const char* perform(LineScan& state, const CommandLine& command, int knownIndex,
 
 void takeLine(LineScan& state, std::string_view line, bool tooLong) {
   ++state.lineNumber;
+  state.bytesTaken += line.size() + 1;
   const char* problem = tooLong ? "line too long" : readCommandLine(line, state.command);
   if (problem == nullptr && state.command.letter == 0) return;  // blank or comment
 

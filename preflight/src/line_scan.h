@@ -23,7 +23,8 @@ struct LineScan {
   PrinterVolume volume;
 
   std::uint64_t lineNumber = 0;
-  CommandLine command;  // reused so that reading a line allocates nothing
+  std::uint64_t bytesTaken = 0;  // of the lines so far, line ends included
+  CommandLine command;           // reused so that reading a line allocates nothing
 
   std::array<double, 3> position{};
   std::array<bool, 3> positionKnown{};

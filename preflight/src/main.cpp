@@ -17,10 +17,8 @@
 #include "platform/standard_output.h"
 #include "progress_line.h"
 #include "report_text.h"
-#if VISOR_INSPECT_PICTURES
 #include "toolpath_picture.h"
 #include "toolpath_views.h"
-#endif
 
 namespace {
 
@@ -37,7 +35,7 @@ void printTo(std::FILE* stream, std::string_view text) { std::fwrite(text.data()
 // picture that would land on the input, on a terminal or through a link
 // planted by another user costs nothing: `file` then holds the directory
 // it is written in. Returns why it cannot go there.
-[[maybe_unused]] std::string settlePicture(const Arguments& arguments, std::unique_ptr<visor::OutputFile>& file) {
+std::string settlePicture(const Arguments& arguments, std::unique_ptr<visor::OutputFile>& file) {
   const visor::FileId input = visor::identifyInput(arguments.input);
   const std::string inputName = arguments.input == kStandardInput ? "standard input" : arguments.input;
   if (arguments.picture == kStandardOutput) {
@@ -54,7 +52,6 @@ void printTo(std::FILE* stream, std::string_view text) { std::fwrite(text.data()
   return {};
 }
 
-#if VISOR_INSPECT_PICTURES
 // The name without its folders, whichever separator the path uses.
 std::string baseName(const std::string& path) {
   const std::size_t slash = path.find_last_of("/\\");
@@ -87,12 +84,11 @@ std::string drawPicture(ToolpathViews& views, const PictureLayout& layout, const
       layout);
   if (error.empty() && file->commit()) return {};
   // The file's own reason, when it refused the bytes, says more than
-  // cairo's.
+  // the encoder's.
   error = file->failure().empty() ? "Cannot write " + path + ": " + error + "." : file->failure();
   file->discard();
   return error;
 }
-#endif
 
 }  // namespace
 
@@ -112,7 +108,6 @@ int main(int argc, char** argv) {
   visor::failWritesPastFileSizeLimit();
   ScanRequest request;
   std::unique_ptr<visor::OutputFile> pictureFile;
-#if VISOR_INSPECT_PICTURES
   std::unique_ptr<ToolpathViews> views;
   if (!arguments.picture.empty()) {
     if (const std::string problem = settlePicture(arguments, pictureFile); !problem.empty()) {
@@ -122,14 +117,6 @@ int main(int argc, char** argv) {
     views = std::make_unique<ToolpathViews>();
   }
   request.sink = views.get();
-#else
-  if (!arguments.picture.empty()) {
-    printTo(stderr,
-            "visor-inspect: --png: this build draws no pictures (it was made without cairo); "
-            "the report needs no --png\n");
-    return kUsageOrUnreadable;
-  }
-#endif
   request.volume = arguments.report.volume;
   request.verify = arguments.verify;
   request.entries = arguments.entries;
@@ -149,7 +136,6 @@ int main(int argc, char** argv) {
   const std::string shownName = standardInput ? "(standard input)" : arguments.input;
   std::string report = formatReport(outcome.findings, outcome.verification, shownName, arguments.report);
   std::FILE* reportStream = arguments.picture == kStandardOutput ? stderr : stdout;
-#if VISOR_INSPECT_PICTURES
   if (views) {
     PictureLayout layout;
     layout.title =
@@ -164,7 +150,6 @@ int main(int argc, char** argv) {
     }
     report += "picture: " + (pictureFile ? arguments.picture : std::string("standard output")) + "\n";
   }
-#endif
   printTo(reportStream, report);
   if (pictureFile && !pictureFile->note().empty()) {
     std::fflush(reportStream);

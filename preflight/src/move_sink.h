@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace visor::preflight {
 
 struct Point3 {
@@ -9,10 +11,12 @@ struct Point3 {
 };
 
 // Takes the extruding moves of a file as they stream past, e.g. to draw
-// them; the findings themselves keep none.
+// them; the findings themselves keep none. `bytesSoFar` counts the file's
+// lines up to this move's, line ends included, so that work per move can
+// be weighed against the file's size.
 class MoveSink {
  public:
-  virtual void extruded(const Point3& from, const Point3& to) = 0;
+  virtual void extruded(const Point3& from, const Point3& to, std::uint64_t bytesSoFar) = 0;
 
  protected:
   ~MoveSink() = default;

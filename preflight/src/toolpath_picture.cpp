@@ -1,14 +1,12 @@
 #include "toolpath_picture.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cmath>
-#include <numbers>
-#include <utility>
 
+#include "axis_ticks.h"
+#include "bitmap_font.h"
 #include "height_colours.h"
-#include "number_text.h"
+#include "view_painting.h"
 
 namespace visor::preflight {
 
@@ -27,118 +25,92 @@ Extent paddedExtent(const ValueRange& range) {
   return {range.min - pad, range.max + pad};
 }
 
-// Rectangle of a panel's plot in picture pixels; `scale` is pixels per mm.
 struct Panel {
-  ViewCanvas* canvas;
+  ViewRaster* raster;
   Extent u, v;
   const char* title;
   const char* vLabel;
-  double left = 0.0, top = 0.0, width = 0.0, height = 0.0;
+  PanelPlace place;
 };
 
-// A step of 1, 2 or 5 times a power of ten giving about `count` ticks.
-double tickStep(double span, int count) {
-  const double raw = span / count;
-  const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-  const double normal = raw / magnitude;
-  const double factor = normal < 1.5 ? 1.0 : normal < 3.5 ? 2.0 : normal < 7.5 ? 5.0 : 10.0;
-  return factor * magnitude;
+// The nearest whole pixel: the same on every system.
+int nearest(double value) { return static_cast<int>(std::floor(value + 0.5)); }
+
+// A scale has room for a label every `spacing` pixels, and two at least.
+double intervalsFor(int length, int spacing) { return std::max(2.0, static_cast<double>(length) / spacing); }
+
+void drawFrame(RgbImage& image, int left, int top, int width, int height) {
+  image.fill(left - 1, top - 1, width + 2, 1, ink);
+  image.fill(left - 1, top + height, width + 2, 1, ink);
+  image.fill(left - 1, top, 1, height, ink);
+  image.fill(left + width, top, 1, height, ink);
 }
 
-std::string tickLabel(double value, double step) {
-  std::string text;
-  const int decimals = step >= 1.0 ? 0 : static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
-  appendFixed(text, value, decimals);
-  return text;
-}
-
-void showText(cairo_t* cr, const std::string& text, double x, double y, double alignX, double alignY) {
-  cairo_text_extents_t extents;
-  cairo_text_extents(cr, text.c_str(), &extents);
-  cairo_move_to(cr, x - extents.x_bearing - extents.width * alignX, y - extents.y_bearing - extents.height * alignY);
-  cairo_show_text(cr, text.c_str());
-}
-
-void drawAxes(cairo_t* cr, const Panel& panel, double scale) {
-  cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
-  cairo_set_line_width(cr, 1.0);
-  cairo_rectangle(cr, panel.left - 0.5, panel.top - 0.5, panel.width + 1.0, panel.height + 1.0);
-  cairo_stroke(cr);
-
-  cairo_set_font_size(cr, 11.0);
-  const double bottom = panel.top + panel.height;
-  const double uStep = tickStep(panel.u.span(), std::max(2, static_cast<int>(panel.width / 80)));
-  for (double u = std::ceil(panel.u.min / uStep) * uStep; u <= panel.u.max; u += uStep) {
-    const double x = std::round(panel.left + (u - panel.u.min) * scale) + 0.5;
-    cairo_move_to(cr, x, bottom + 0.5);
-    cairo_line_to(cr, x, bottom + 5.5);
-    cairo_stroke(cr);
-    showText(cr, tickLabel(u, uStep), x, bottom + 8.0, 0.5, 0.0);
+void drawAxes(RgbImage& image, const Panel& panel) {
+  const PanelPlace& place = panel.place;
+  drawFrame(image, place.left, place.top, place.width, place.height);
+  const int bottom = place.top + place.height;
+  for (const Tick& tick : axisTicks(panel.u.min, panel.u.max, intervalsFor(place.width, 60))) {
+    const int x = place.left + nearest((tick.value - panel.u.min) * place.scale);
+    if (x < place.left || x > place.left + place.width) continue;
+    image.fill(x, bottom + 1, 1, 5, ink);
+    drawText(image, tick.label, x - textWidth(tick.label) / 2, bottom + 8, ink);
   }
-  const double vStep = tickStep(panel.v.span(), std::max(2, static_cast<int>(panel.height / 60)));
-  for (double v = std::ceil(panel.v.min / vStep) * vStep; v <= panel.v.max; v += vStep) {
-    const double y = std::round(bottom - (v - panel.v.min) * scale) + 0.5;
-    cairo_move_to(cr, panel.left - 5.5, y);
-    cairo_line_to(cr, panel.left - 0.5, y);
-    cairo_stroke(cr);
-    showText(cr, tickLabel(v, vStep), panel.left - 8.0, y, 1.0, 0.5);
+  for (const Tick& tick : axisTicks(panel.v.min, panel.v.max, intervalsFor(place.height, 45))) {
+    const int y = bottom - nearest((tick.value - panel.v.min) * place.scale);
+    if (y < place.top || y > bottom) continue;
+    image.fill(place.left - 6, y, 5, 1, ink);
+    drawText(image, tick.label, place.left - 9 - textWidth(tick.label), y - 5, ink);
   }
-
-  cairo_set_font_size(cr, 12.0);
-  showText(cr, "X (mm)", panel.left + panel.width / 2.0, bottom + 26.0, 0.5, 0.0);
-  cairo_save(cr);
-  cairo_translate(cr, panel.left - 46.0, panel.top + panel.height / 2.0);
-  cairo_rotate(cr, -std::numbers::pi / 2.0);
-  showText(cr, panel.vLabel, 0.0, 0.0, 0.5, 0.5);
-  cairo_restore(cr);
-  cairo_set_font_size(cr, 13.0);
-  showText(cr, panel.title, panel.left + panel.width / 2.0, panel.top - 10.0, 0.5, 1.0);
-  if (panel.canvas->empty()) {
-    showText(cr, "no extruding moves", panel.left + panel.width / 2.0, panel.top + panel.height / 2.0, 0.5, 0.5);
+  const std::string_view uLabel = "X (mm)";
+  drawText(image, uLabel, place.left + (place.width - textWidth(uLabel)) / 2, bottom + 26, ink);
+  drawTextUpwards(image, panel.vLabel, place.left - 46 - textHeight / 2,
+                  place.top + (place.height + textWidth(panel.vLabel)) / 2, ink);
+  drawText(image, panel.title, place.left + (place.width - textWidth(panel.title)) / 2, place.top - 10 - textHeight,
+           ink);
+  if (panel.raster->empty()) {
+    const std::string_view nothing = "no extruding moves";
+    drawText(image, nothing, place.left + (place.width - textWidth(nothing)) / 2,
+             place.top + (place.height - textHeight) / 2, ink);
   }
 }
 
-// The colours the views use from the lowest height to the highest: a part
-// of the ramp, as its ends were fixed before the heights were all known.
-void drawColourBar(cairo_t* cr, double left, double top, double height, Extent heights, const HeightScale& scale) {
-  constexpr double kWidth = 16.0;
-  cairo_pattern_t* gradient = cairo_pattern_create_linear(0.0, top + height, 0.0, top);
-  for (const auto& [offset, z] : {std::pair{0.0, heights.min}, std::pair{1.0, heights.max}}) {
-    const Rgb colour = rampColour(scale.position(z));
-    cairo_pattern_add_color_stop_rgb(gradient, offset, colour.r, colour.g, colour.b);
+// The bed's edge, a line of one pixel, within the panel.
+void drawBed(RgbImage& image, const PanelPlace& place, double radiusMm) {
+  constexpr Rgb bedColour{0.45, 0.45, 0.45};
+  const double centreX = place.left - place.uMin * place.scale;
+  const double centreY = place.top + place.height + place.vMin * place.scale;
+  const double radius = radiusMm * place.scale;
+  for (int y = place.top; y < place.top + place.height; ++y) {
+    for (int x = place.left; x < place.left + place.width; ++x) {
+      const double dx = x + 0.5 - centreX, dy = y + 0.5 - centreY;
+      const double off = std::fabs(std::sqrt(dx * dx + dy * dy) - radius);
+      if (off < 1.0) image.blend(x, y, bedColour, 1.0 - off);
+    }
   }
-  cairo_rectangle(cr, left, top, kWidth, height);
-  cairo_set_source(cr, gradient);
-  cairo_fill(cr);
-  cairo_pattern_destroy(gradient);
-
-  cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
-  cairo_set_line_width(cr, 1.0);
-  cairo_rectangle(cr, left - 0.5, top - 0.5, kWidth + 1.0, height + 1.0);
-  cairo_stroke(cr);
-  cairo_set_font_size(cr, 11.0);
-  const double step = tickStep(heights.span(), std::max(2, static_cast<int>(height / 60)));
-  for (double z = std::ceil(heights.min / step) * step; z <= heights.max + step * 1e-9; z += step) {
-    const double y = std::round(top + height - (z - heights.min) / heights.span() * height) + 0.5;
-    cairo_move_to(cr, left + kWidth, y);
-    cairo_line_to(cr, left + kWidth + 4.0, y);
-    cairo_stroke(cr);
-    showText(cr, tickLabel(z, step), left + kWidth + 7.0, y, 0.0, 0.5);
-  }
-  cairo_set_font_size(cr, 12.0);
-  showText(cr, "Z (mm)", left + kWidth / 2.0, top - 10.0, 0.5, 1.0);
 }
 
-cairo_status_t handOn(void* out, const unsigned char* data, unsigned int length) {
-  return (*static_cast<const PictureBytes*>(out))(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+// The colours from the lowest height to the highest, with their scale.
+void drawColourBar(RgbImage& image, int left, int top, int height, const ColourScale& colours) {
+  constexpr int width = 16;
+  for (int y = 0; y < height; ++y) {
+    image.fill(left, top + y, width, 1, rampColour(1.0 - (y + 0.5) / height));
+  }
+  drawFrame(image, left, top, width, height);
+  const double span = colours.high - colours.low;
+  for (const Tick& tick : axisTicks(colours.low, colours.high, intervalsFor(height, 45))) {
+    const int y = top + height - nearest((tick.value - colours.low) / span * height);
+    image.fill(left + width + 1, y, 4, 1, ink);
+    drawText(image, tick.label, left + width + 7, y - 5, ink);
+  }
+  const std::string_view label = "Z (mm)";
+  drawText(image, label, left + (width - textWidth(label)) / 2, top - 10 - textHeight, ink);
 }
 
 }  // namespace
 
-std::string writeToolpathPicture(ToolpathViews& views, const PictureBytes& out, const PictureLayout& layout) {
-  const double width = layout.width;
-  const double height = layout.height;
-  constexpr double kLeft = 72.0, kGap = 84.0, kRight = 100.0, kTop = 64.0, kBottom = 52.0;
+RgbImage drawToolpathPicture(ToolpathViews& views, const PictureLayout& layout) {
+  constexpr int leftMargin = 72, gap = 84, rightMargin = 100, topMargin = 64, bottomMargin = 52;
 
   // The bed, when given, is drawn around the toolpath in the top view.
   const double bedRadius = layout.bedDiameter / 2.0;
@@ -149,61 +121,48 @@ std::string writeToolpathPicture(ToolpathViews& views, const PictureBytes& out, 
       range->include(bedRadius);
     }
   }
-  Panel topView{&views.top(), paddedExtent(topU), paddedExtent(topV), "top view (X-Y)", "Y (mm)"};
-  Panel frontView{&views.front(), paddedExtent(views.front().uRange()), paddedExtent(views.front().vRange()),
-                  "front view (X-Z)", "Z (mm)"};
-  const ValueRange& drawnHeights = views.heights().heights();
-  const Extent heights = drawnHeights.seen ? Extent{drawnHeights.min, drawnHeights.max} : Extent{};
-  const Extent colourHeights = heights.span() > 0.0 ? heights : Extent{heights.min - 0.5, heights.min + 0.5};
+  Panel topView{&views.top(), paddedExtent(topU), paddedExtent(topV), "top view (X-Y)", "Y (mm)", {}};
+  Panel frontView{&views.front(),
+                  paddedExtent(views.front().uRange()),
+                  paddedExtent(views.front().vRange()),
+                  "front view (X-Z)",
+                  "Z (mm)",
+                  {}};
 
   // One scale for both panels and both axes, so that shapes and the two
   // views' X axes match; the pair is then centred, the colour bar beside it.
-  const double panelWidth = (width - kLeft - kGap - kRight) / 2.0;
-  const double panelHeight = height - kTop - kBottom;
+  const int panelWidth = (layout.width - leftMargin - gap - rightMargin) / 2;
+  const int panelHeight = layout.height - topMargin - bottomMargin;
   const double scale = std::min({panelWidth / topView.u.span(), panelHeight / topView.v.span(),
                                  panelWidth / frontView.u.span(), panelHeight / frontView.v.span()});
   for (Panel* panel : {&topView, &frontView}) {
-    panel->width = std::floor(panel->u.span() * scale);
-    panel->height = std::floor(panel->v.span() * scale);
-    panel->top = std::round(kTop + (panelHeight - panel->height) / 2.0);
+    PanelPlace& place = panel->place;
+    place.width = std::min(panelWidth, static_cast<int>(std::floor(panel->u.span() * scale)));
+    place.height = std::min(panelHeight, static_cast<int>(std::floor(panel->v.span() * scale)));
+    place.top = topMargin + (panelHeight - place.height) / 2;
+    place.uMin = panel->u.min;
+    place.vMin = panel->v.min;
+    place.scale = scale;
   }
-  const double usedWidth = topView.width + kGap + frontView.width + kRight;
-  topView.left = std::round(kLeft + (width - kLeft - usedWidth) / 2.0);
-  frontView.left = topView.left + topView.width + kGap;
+  const int usedWidth = topView.place.width + gap + frontView.place.width + rightMargin;
+  topView.place.left = leftMargin + (layout.width - leftMargin - usedWidth) / 2;
+  frontView.place.left = topView.place.left + topView.place.width + gap;
 
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, layout.width, layout.height);
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_source_rgb(cr, 1.0, 1.0, 1.0);
-  cairo_paint(cr);
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  for (const Panel* panel : {&topView, &frontView}) {
-    panel->canvas->paintOnto(cr, panel->left - panel->u.min * scale, panel->top + panel->height + panel->v.min * scale,
-                             scale);
-    drawAxes(cr, *panel, scale);
+  RgbImage image(layout.width, layout.height, white);
+  const ColourScale colours = colourScaleOf(views.heights().heights());
+  for (Panel* panel : {&topView, &frontView}) {
+    paintView(*panel->raster, views.heights(), colours, panel->place, image);
+    drawAxes(image, *panel);
   }
-  if (bedRadius > 0.0) {
-    cairo_save(cr);
-    cairo_rectangle(cr, topView.left, topView.top, topView.width, topView.height);
-    cairo_clip(cr);
-    cairo_set_source_rgb(cr, 0.45, 0.45, 0.45);
-    cairo_set_line_width(cr, 1.0);
-    const double centreX = topView.left - topView.u.min * scale;
-    const double centreY = topView.top + topView.height + topView.v.min * scale;
-    cairo_arc(cr, centreX, centreY, bedRadius * scale, 0.0, 2.0 * std::numbers::pi);
-    cairo_stroke(cr);
-    cairo_restore(cr);
-  }
-  drawColourBar(cr, frontView.left + frontView.width + 40.0, kTop, panelHeight, colourHeights, views.heights());
-  cairo_set_font_size(cr, 14.0);
-  cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
-  showText(cr, layout.title, 14.0, 12.0, 0.0, 0.0);
-  cairo_destroy(cr);
+  if (bedRadius > 0.0) drawBed(image, topView.place, bedRadius);
+  drawColourBar(image, frontView.place.left + frontView.place.width + 40, topMargin, panelHeight, colours);
+  drawText(image, layout.title, 14, 12, ink, true);
+  return image;
+}
 
-  std::string error;
-  const cairo_status_t status = cairo_surface_write_to_png_stream(surface, handOn, const_cast<PictureBytes*>(&out));
-  if (status != CAIRO_STATUS_SUCCESS) error = cairo_status_to_string(status);
-  cairo_surface_destroy(surface);
-  return error;
+std::string writeToolpathPicture(ToolpathViews& views, const ByteSink& out, const PictureLayout& layout) {
+  const RgbImage image = drawToolpathPicture(views, layout);
+  return encodePng({image.width, image.height, image.bytes.data()}, out);
 }
 
 }  // namespace visor::preflight

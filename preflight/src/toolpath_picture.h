@@ -1,9 +1,9 @@
 #pragma once
 
-#include <cstddef>
-#include <functional>
 #include <string>
 
+#include "platform/png_encoder.h"
+#include "rgb_image.h"
 #include "toolpath_views.h"
 
 namespace visor::preflight {
@@ -15,13 +15,13 @@ struct PictureLayout {
   double bedDiameter = 0.0;  // the printer's round bed around (0, 0); 0 for none
 };
 
-// Takes the picture's bytes in order; false stops the picture.
-using PictureBytes = std::function<bool(const unsigned char* data, std::size_t size)>;
+// The top view and the front view side by side, coloured by height, with
+// millimetre axes and the colours' height scale. Widens the views' lines
+// in place, so it draws a set of views once.
+RgbImage drawToolpathPicture(ToolpathViews& views, const PictureLayout& layout);
 
-// Draws the top view and the front view side by side, coloured by height,
-// with millimetre axes, and hands them to `out` as PNG. Returns the reason
-// when the picture cannot be made or `out` refused it, else an empty
-// string. Strokes what the views still hold unstroked first.
-std::string writeToolpathPicture(ToolpathViews& views, const PictureBytes& out, const PictureLayout& layout);
+// The picture as PNG, its bytes handed to `out` in order. Returns why it
+// could not be made or `out` refused it, or an empty string.
+std::string writeToolpathPicture(ToolpathViews& views, const ByteSink& out, const PictureLayout& layout);
 
 }  // namespace visor::preflight

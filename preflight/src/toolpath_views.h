@@ -1,25 +1,30 @@
 #pragma once
 
-#include "height_colours.h"
+#include "height_codes.h"
 #include "move_sink.h"
-#include "view_canvas.h"
+#include "view_raster.h"
 
 namespace visor::preflight {
 
-// The extruding moves seen from above (X-Y) and from the front (X-Z),
-// coloured by height.
+// The extruding moves seen from above (X-Y) and from the front (X-Z), each
+// pixel keeping the height of the highest material there.
 class ToolpathViews final : public MoveSink {
  public:
-  void extruded(const Point3& from, const Point3& to) override;
+  void extruded(const Point3& from, const Point3& to, std::uint64_t bytesSoFar) override;
 
-  ViewCanvas& top() { return top_; }
-  ViewCanvas& front() { return front_; }
-  const HeightScale& heights() const { return heights_; }
+  const ViewRaster& top() const { return top_; }
+  const ViewRaster& front() const { return front_; }
+  ViewRaster& top() { return top_; }
+  ViewRaster& front() { return front_; }
+  const HeightCodes& heights() const { return heights_; }
 
  private:
-  HeightScale heights_;
-  ViewCanvas top_;
-  ViewCanvas front_;
+  HeightCodes heights_;
+  ViewRaster top_;
+  ViewRaster front_;
+  // Pixels the views' moves have taken, less what coarsening forgave.
+  std::uint64_t topSpent_ = 0;
+  std::uint64_t frontSpent_ = 0;
 };
 
 }  // namespace visor::preflight

@@ -225,7 +225,7 @@ TEST(ScanText, PrintTimeIsLengthOverModalFeedOrELengthForEAlone) {
 // Watches what the scan hands on for drawing.
 class RecordedMoves final : public MoveSink {
  public:
-  void extruded(const Point3& from, const Point3& to) override { moves.push_back({from, to}); }
+  void extruded(const Point3& from, const Point3& to, std::uint64_t) override { moves.push_back({from, to}); }
   struct Move {
     Point3 from, to;
   };

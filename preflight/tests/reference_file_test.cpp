@@ -3,19 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "file_scan.h"
-#include "png_facts.h"
+#include "support/png_pixels.h"
 #include "toolpath_picture.h"
 #include "toolpath_views.h"
 
 namespace visor::preflight {
 namespace {
 
-class ReferenceFile : public testing::Test {
+class ReferenceFile : public ::testing::Test {
  protected:
   // One pass over the 63 MB file serves every test here.
   static void SetUpTestSuite() {
@@ -77,14 +80,29 @@ TEST_F(ReferenceFile, BoundsFilamentAndLayers) {
 }
 
 TEST_F(ReferenceFile, PictureIsLargeAndNotBlank) {
-  std::string png;
-  ASSERT_EQ(writeToolpathPicture(*views_, keepIn(png), PictureLayout{}), "");
-  const PngFacts facts = pngFacts(png);
-  ASSERT_TRUE(facts.read);
-  EXPECT_GE(facts.width, 800);
-  EXPECT_GE(facts.height, 400);
-  EXPECT_GT(facts.inkedPixels, 50000u);
-  EXPECT_GT(facts.distinctColours, 100u);
+  std::vector<unsigned char> png;
+  const auto keep = [&](const unsigned char* data, std::size_t size) {
+    png.insert(png.end(), data, data + size);
+    return true;
+  };
+  ASSERT_EQ(writeToolpathPicture(*views_, keep, PictureLayout{}), "");
+  const testing::PngPixels picture = testing::decodePng(png.data(), png.size());
+  ASSERT_TRUE(picture.read);
+  EXPECT_EQ(picture.width, 1200);
+  EXPECT_EQ(picture.height, 600);
+  std::set<std::uint32_t> colours;
+  std::size_t inked = 0;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const std::uint32_t colour =
+          std::uint32_t{picture.at(x, y, 0)} << 16 | std::uint32_t{picture.at(x, y, 1)} << 8 | picture.at(x, y, 2);
+      inked += colour != 0xffffffu;
+      colours.insert(colour);
+    }
+  }
+  // The front view alone is a filled rectangle of the height ramp.
+  EXPECT_GT(inked, 100000u);
+  EXPECT_GT(colours.size(), 150u);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # visor-inspect.exe under the emulator against the Linux build's
-# visor-inspect, on the same files: the same report, line ends aside, and
-# the same exit code. The complete file is made by the Linux build's visor.
+# visor-inspect, on the same files: the same report, line ends aside, the
+# same exit code, and pictures of the same pixels. The complete file is
+# made by the Linux build's visor.
 # usage: windows_reports_test.sh VISOR_INSPECT_EXE DEV_BUILD_DIR EMULATOR...
 set -u
 windows_exe=$1
@@ -10,7 +11,8 @@ shift 2
 emulator=("$@")
 linux_exe=$dev/preflight/visor-inspect
 visor=$dev/frontend/visor
-if [[ ! -x $linux_exe || ! -x $visor ]]; then
+same_pixels=$dev/preflight/png_same_pixels
+if [[ ! -x $linux_exe || ! -x $visor || ! -x $same_pixels ]]; then
   echo "no Linux build in $dev to compare with (scripts/test builds the dev preset first): skipped"
   exit 77
 fi
@@ -91,15 +93,15 @@ if printf 'G90\n' >big.g && truncate -s 5G big.g 2>/dev/null; then
   has "5 GiB file read" '^error: NOT TEXT: line 2 holds the byte 0x00' windows.out
 fi
 
-# No cairo in the Windows build: --png is a usage error, said in one line.
-"${emulator[@]}" "$windows_exe" --png visor.png dagoma0.g >windows.out 2>windows.err
-status=$?
-if [[ $status -eq 2 && $(tr -d '\r' <windows.err | wc -l) -eq 1 ]] &&
-  grep -q 'this build draws no pictures' windows.err; then
+# The picture: the Windows build's own encoder, the same pixels as the
+# Linux build's, decoded on Linux (not the PNG bytes, which may differ).
+same "complete file with its picture" 0 --bed-diameter 230 --max-height 200 --png picture.png dagoma0.g
+mv picture.png windows.png
+"$linux_exe" --bed-diameter 230 --max-height 200 --png picture.png dagoma0.g >/dev/null
+if "$same_pixels" picture.png windows.png; then
   passes=$((passes + 1))
 else
-  echo "FAIL: --png on Windows -> exit $status"
-  sed 's/^/  /' windows.err
+  echo "FAIL: the Windows build's picture differs from the Linux build's"
   failures=$((failures + 1))
 fi
 
