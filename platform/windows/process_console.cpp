@@ -17,15 +17,29 @@ bool standardOutputPresent() {
   return output != nullptr && output != INVALID_HANDLE_VALUE;
 }
 
+bool standardOutputIsConsole() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
 }  // namespace
 
 Console& processConsole(ConsoleSize formSize) {
   installConsoleControlHandler();
   static std::unique_ptr<Console> console = [formSize]() -> std::unique_ptr<Console> {
     if (auto windowsConsole = Win32Console::open(formSize)) return windowsConsole;
-    return std::make_unique<PlainConsole>(standardInputReader(), pendingConsoleStop, standardOutputPresent);
+    return std::make_unique<PlainConsole>(standardInputReader(), pendingConsoleStop, standardOutputPresent,
+                                          PlainConsole::Progress::Lines);
   }();
   return *console;
+}
+
+Console& processLineConsole() {
+  installConsoleControlHandler();
+  static PlainConsole console(
+      standardInputReader(), pendingConsoleStop, standardOutputPresent,
+      standardOutputIsConsole() ? PlainConsole::Progress::Redrawn : PlainConsole::Progress::Lines);
+  return console;
 }
 
 }  // namespace visor
