@@ -40,7 +40,13 @@ CommandLine refuse(std::string problem) {
   return line;
 }
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// Built up in place: GCC 12 at -O3 takes "'" + std::string for an overlapping copy.
+std::string quoted(std::string_view text) {
+  std::string result(1, '\'');
+  result += text;
+  result += '\'';
+  return result;
+}
 
 }  // namespace
 
