@@ -6,6 +6,7 @@
 # input left to whoever reads it next; on a terminal the progress is one
 # line redrawn, and no form is drawn.
 # Usage: command_line.sh VISOR TABLE VERSION [EMULATOR...]
+# ("/?" is help too, as Windows programs take it.)
 set -euo pipefail
 visor="$1"
 table="$2"
@@ -30,6 +31,9 @@ run --help
 [ "$status" -eq 0 ] || fail "--help: exit code $status"
 [ "$(head -n 2 out.txt)" = $'usage: visor\n       visor CALIBRATING_POINT TEMPERATURE SPEED' ] || fail "--help: $(head -n 2 out.txt)"
 [ ! -s err.txt ] || fail "--help: $(cat err.txt)"
+cp out.txt help.txt
+run '/?'
+[ "$status" -eq 0 ] && cmp -s out.txt help.txt || fail "/?: exit code $status, $(head -n 1 out.txt)"
 run --version
 [ "$status" -eq 0 ] || fail "--version: exit code $status"
 [ "$(cat out.txt)" = "visor $version" ] || fail "--version: $(cat out.txt)"
