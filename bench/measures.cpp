@@ -42,20 +42,26 @@ class FileSink final : public LineSink {
 // Takes every byte and keeps none, so the channel's cost stands alone.
 class DiscardingFileSystem final : public FileSystem {
  public:
-  std::error_code createUnique(std::string_view prefix, const SaveTarget&, std::string& path, Handle& handle) override {
-    path = std::string(prefix) + "discarded";
+  SaveTarget inspect(const std::string& name) override {
+    SaveTarget target;
+    target.name = name;
+    return target;
+  }
+  void release(SaveTarget&) override {}
+  std::error_code createUnique(const SaveTarget&, std::string& name, Handle& handle) override {
+    name = "discarded";
     handle = 0;
     return {};
   }
+  IdentityLoss carryIdentity(Handle, const SaveTarget&, unsigned) override { return {}; }
   std::error_code write(Handle, const char*, std::size_t size, std::size_t& written) override {
     written = size;
     return {};
   }
   std::error_code sync(Handle) override { return {}; }
   std::error_code close(Handle) override { return {}; }
-  std::error_code replace(const std::string&, const std::string&) override { return {}; }
-  std::error_code remove(const std::string&) override { return {}; }
-  SaveTarget inspect(const std::string& name) override { return SaveTarget{PathKind::Missing, name}; }
+  std::error_code replace(const SaveTarget&, const std::string&) override { return {}; }
+  std::error_code remove(const SaveTarget&, const std::string&) override { return {}; }
 };
 
 // Where a run with stalls takes its counts: before the first line, at a

@@ -20,7 +20,6 @@ namespace visor {
 namespace {
 
 constexpr int exitFailure = 1;
-constexpr int exitNoConsole = -1;
 constexpr std::uint32_t connectPollMs = 50;
 
 // Shared with the generator thread, which may outlive the run in tests.
@@ -86,7 +85,7 @@ int readForm(const RunContext& context, UserSettings& settings) {
     console.clearScreen();
     if (!console.outputAvailable())
       return reportOwn(context, "GetStdHandle error", "Standard output is not open",
-                       std::make_error_code(std::errc::bad_file_descriptor), exitNoConsole);
+                       std::make_error_code(std::errc::bad_file_descriptor), exitFailure);
     console.setCursorVisible(false);
     drawForm(console);
     int result = askEntry(console, layout::calibrationPromptAt, layout::calibrationPrompt, settings.calibrationText,

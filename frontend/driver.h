@@ -32,9 +32,10 @@ RunContext processRunContext(Console& console);
 int readForm(const RunContext& context, UserSettings& settings);
 
 // The whole run, from console set-up to the final key (without form and
-// key when the entries are given). Returns the exit
-// code: 0 after a complete file, 1 after a failure that was reported,
-// 128 + the signal after an interruption, -1 without console output.
+// key when the entries are given). Returns the exit code: 0 after a
+// complete file, 1 after a failure that was reported (without console
+// output too: -1 would read as 255 on Linux), 128 + the signal after an
+// interruption.
 int runVisor(const RunContext& context);
 
 }  // namespace visor

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/file_id.h"
+
 namespace visor {
 
 // A file, or standard input, read as the bytes it holds: no line end is
@@ -23,6 +25,11 @@ std::error_code openInput(const std::string& path, InputFile& file);
 // Reads up to `capacity` bytes into `buffer`; `got` is 0 at the end.
 // Interrupted reads are repeated.
 std::error_code readInput(InputFile& file, char* buffer, std::size_t capacity, std::size_t& got);
+
+// Which file `path` names, its links followed as openInput follows them;
+// "-" stands for standard input. Unknown for what is no file (a pipe, a
+// terminal) and for a name that cannot be opened.
+FileId identifyInput(const std::string& path);
 
 // Closes what openInput opened; standard input stays open.
 void closeInput(InputFile& file);

@@ -5,7 +5,36 @@
 
 namespace visor {
 
-OutputFile::OutputFile(FileSystem& files, std::string targetName) : files_(files), target_(std::move(targetName)) {}
+namespace {
+
+const char* kindName(PathKind kind) {
+  switch (kind) {
+    case PathKind::Directory: return "directory";
+    case PathKind::Fifo: return "FIFO";
+    case PathKind::Socket: return "socket";
+    case PathKind::Device: return "device";
+    default: return "file";
+  }
+}
+
+// "owner", "owner and group", "owner, group and extended attributes".
+std::string listed(const IdentityLoss& loss) {
+  const char* parts[3];
+  int count = 0;
+  if (loss.owner) parts[count++] = "owner";
+  if (loss.group) parts[count++] = "group";
+  if (loss.attributes) parts[count++] = "extended attributes";
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) text += i + 1 == count ? " and " : ", ";
+    text += parts[i];
+  }
+  return text;
+}
+
+}  // namespace
+
+OutputFile::OutputFile(FileSystem& files, std::string targetName) : files_(files), targetName_(std::move(targetName)) {}
 
 OutputFile::~OutputFile() { discard(); }
 
@@ -14,32 +43,73 @@ bool OutputFile::fail(const std::string& what, std::error_code error) {
   return false;
 }
 
-bool OutputFile::create() {
-  SaveTarget target = files_.inspect(target_);
-  switch (target.kind) {
+void OutputFile::releaseTarget() {
+  if (held_) files_.release(target_);
+  held_ = false;
+}
+
+bool OutputFile::examine() {
+  releaseTarget();
+  target_ = files_.inspect(targetName_);
+  held_ = true;
+  if (target_.kind == PathKind::Missing || target_.kind == PathKind::WritableFile) return true;
+  return refuse();
+}
+
+bool OutputFile::refuse() {
+  const std::string subject = "Cannot write " + targetName_ + ": ";
+  switch (target_.kind) {
     case PathKind::ReadOnlyFile:
-      failure_ = "Cannot replace " + target_ + ": the file is read-only; it was left as it was.";
-      return false;
+      failure_ = "Cannot replace " + targetName_ + ": the file is read-only; it was left as it was.";
+      break;
     case PathKind::Directory:
-      failure_ = "Cannot write " + target_ + ": a directory of that name is in the way.";
-      return false;
-    default: break;
+      if (!target_.linked) {
+        failure_ = subject + "a directory of that name is in the way.";
+        break;
+      }
+      [[fallthrough]];
+    case PathKind::Fifo:
+    case PathKind::Socket:
+    case PathKind::Device:
+      failure_ = subject +
+                 (target_.linked ? "it leads to " + target_.directory + target_.name + ", a " + kindName(target_.kind)
+                                 : std::string("a ") + kindName(target_.kind) + " of that name is in the way") +
+                 "; only a regular file is replaced.";
+      break;
+    case PathKind::ForeignLink:
+      failure_ = subject + "the symbolic link " + target_.at +
+                 " belongs to another user in a sticky directory that anyone may write to, so it is not followed.";
+      break;
+    default:
+      if (target_.error == std::errc::too_many_symbolic_link_levels)
+        failure_ =
+            subject + "it is a loop of symbolic links, or a chain of more than " + std::to_string(maxLinkHops) + ".";
+      else
+        failure_ = subject + target_.at + ": " + target_.error.message() + ".";
+      break;
   }
+  releaseTarget();
+  return false;
+}
+
+bool OutputFile::create() {
+  if (!held_ && !examine()) return false;
   // Beside the file itself, where its symbolic link leads: the rename
   // must stay within one directory.
-  finalPath_ = target.path;
-  std::size_t slash = finalPath_.rfind('/');
-  std::string directory = slash == std::string::npos ? std::string() : finalPath_.substr(0, slash + 1);
-  std::string name = finalPath_.substr(directory.size());
-  std::error_code error = files_.createUnique(directory + "." + name + "-", target, temporaryPath_, handle_);
-  if (error) {
-    temporaryPath_.clear();
+  if (std::error_code error = files_.createUnique(target_, temporaryName_, handle_)) {
+    temporaryName_.clear();
+    const std::string& directory = target_.directory;
     std::string where = directory.size() > 1 ? directory.substr(0, directory.size() - 1) : directory;
-    return fail("Cannot write " + target_ + ": no temporary file can be made in " +
+    releaseTarget();
+    return fail("Cannot write " + targetName_ + ": no temporary file can be made in " +
                     (where.empty() ? std::string("the current directory") : where),
                 error);
   }
-  earlierNames_ = target.kind == PathKind::WritableFile ? target.names : 0;
+  // The set-user-ID and set-group-ID bits are dropped: the new file is a
+  // program's output, not a program, and may now belong to root.
+  identityLoss_ = target_.kind == PathKind::WritableFile
+                      ? files_.carryIdentity(handle_, target_, target_.identity.mode & 0777u)
+                      : IdentityLoss{};
   note_.clear();
   open_ = true;
   finished_ = false;
@@ -52,8 +122,8 @@ bool OutputFile::writeAll(const char* data, std::size_t size) {
     std::size_t written = 0;
     std::error_code error = files_.write(handle_, data, size, written);
     if (error == std::errc::interrupted) continue;
-    if (error) return fail("Cannot write " + target_, error);
-    if (written == 0) return fail("Cannot write " + target_, std::make_error_code(std::errc::no_space_on_device));
+    if (error) return fail("Cannot write " + targetName_, error);
+    if (written == 0) return fail("Cannot write " + targetName_, std::make_error_code(std::errc::no_space_on_device));
     data += written;
     size -= written;
   }
@@ -79,9 +149,9 @@ bool OutputFile::finish() {
   if (!open_) return finished_;
   if (!writeAll(buffer_, used_)) return false;
   used_ = 0;
-  if (std::error_code error = files_.sync(handle_)) return fail("Cannot write " + target_, error);
+  if (std::error_code error = files_.sync(handle_)) return fail("Cannot write " + targetName_, error);
   open_ = false;
-  if (std::error_code error = files_.close(handle_)) return fail("Cannot write " + target_, error);
+  if (std::error_code error = files_.close(handle_)) return fail("Cannot write " + targetName_, error);
   finished_ = true;
   return true;
 }
@@ -89,16 +159,23 @@ bool OutputFile::finish() {
 bool OutputFile::commit() {
   if (!finish()) return false;
   finished_ = false;
-  if (std::error_code error = files_.replace(temporaryPath_, finalPath_))
-    return fail("Cannot replace " + target_, error);
-  temporaryPath_.clear();
+  if (std::error_code error = files_.replace(target_, temporaryName_))
+    return fail("Cannot replace " + targetName_, error);
+  temporaryName_.clear();
   // The rename gave the name a new file; other names of the old one
   // still lead to the old program.
-  if (earlierNames_ == 2)
-    note_ = target_ + " had another name (a hard link), which keeps the earlier program.";
-  else if (earlierNames_ > 2)
-    note_ = target_ + " had " + std::to_string(earlierNames_ - 1) +
+  const std::uint64_t names = target_.kind == PathKind::WritableFile ? target_.identity.names : 0;
+  if (names == 2)
+    note_ = targetName_ + " had another name (a hard link), which keeps the earlier program.";
+  else if (names > 2)
+    note_ = targetName_ + " had " + std::to_string(names - 1) +
             " other names (hard links), which keep the earlier program.";
+  if (identityLoss_.owner || identityLoss_.group || identityLoss_.attributes) {
+    if (!note_.empty()) note_ += ' ';
+    note_ += targetName_ + " could not keep the earlier file's " + listed(identityLoss_) + ": " +
+             identityLoss_.reason.message() + ".";
+  }
+  releaseTarget();
   return true;
 }
 
@@ -107,11 +184,12 @@ void OutputFile::discard() {
     files_.close(handle_);
     open_ = false;
   }
-  if (!temporaryPath_.empty()) {
-    files_.remove(temporaryPath_);
-    temporaryPath_.clear();
+  if (!temporaryName_.empty()) {
+    files_.remove(target_, temporaryName_);
+    temporaryName_.clear();
   }
   finished_ = false;
+  releaseTarget();
 }
 
 }  // namespace visor

@@ -290,7 +290,7 @@ TEST(Driver, NoConsoleOutput) {
   DriverRun run;
   run.console.outputMissing = true;
   run.go();
-  EXPECT_EQ(run.exitCode, -1);
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.output(), "GetStdHandle error\n");
   EXPECT_EQ(run.errors(), "visor: Standard output is not open: Bad file descriptor.\n");
 }

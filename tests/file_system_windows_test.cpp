@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/input_file.h"
 #include "platform/output_file.h"
 
 namespace visor {
@@ -79,17 +80,22 @@ TEST_F(WindowsFileSystem, ReplacesTheTargetWithExactlyTheBytesWritten) {
 
 TEST_F(WindowsFileSystem, TemporaryNamesAreNewFilesEachTime) {
   FileSystem& files = systemFileSystem();
+  SaveTarget target = files.inspect("t");
   std::string first, second;
   FileSystem::Handle a = -1, b = -1;
-  ASSERT_FALSE(files.createUnique(".t-", SaveTarget{}, first, a));
-  ASSERT_FALSE(files.createUnique(".t-", SaveTarget{}, second, b));
+  ASSERT_FALSE(files.createUnique(target, first, a));
+  ASSERT_FALSE(files.createUnique(target, second, b));
   EXPECT_NE(first, second);
+  EXPECT_EQ(first.rfind(".t-", 0), 0u) << first;
   EXPECT_FALSE(files.close(a));
   EXPECT_FALSE(files.close(b));
-  EXPECT_FALSE(files.remove(first));
-  EXPECT_EQ(files.remove(first), std::errc::no_such_file_or_directory);
+  EXPECT_FALSE(files.remove(target, first));
+  EXPECT_EQ(files.remove(target, first), std::errc::no_such_file_or_directory);
+  EXPECT_FALSE(files.remove(target, second));
 }
 
+// What stands at a path, and which file it is: two names of one file (a
+// hard link) are one file, whatever the path.
 TEST_F(WindowsFileSystem, TellsWhatStandsAtAPath) {
   makeFile("plain", "x");
   makeFile("locked", "x");
@@ -97,13 +103,54 @@ TEST_F(WindowsFileSystem, TellsWhatStandsAtAPath) {
   ASSERT_TRUE(CreateDirectoryA("folder", nullptr));
   ASSERT_TRUE(CreateHardLinkA("second name", "plain", nullptr)) << GetLastError();
   FileSystem& files = systemFileSystem();
-  EXPECT_EQ(files.inspect("missing").kind, PathKind::Missing);
-  EXPECT_EQ(files.inspect("plain").kind, PathKind::WritableFile);
-  EXPECT_EQ(files.inspect("plain").names, 2u);
-  EXPECT_EQ(files.inspect("locked").kind, PathKind::ReadOnlyFile);
-  EXPECT_EQ(files.inspect("locked").names, 1u);
-  EXPECT_EQ(files.inspect("folder").kind, PathKind::Directory);
-  EXPECT_EQ(files.inspect("plain").path, "plain");
+  struct Case {
+    const char* path;
+    PathKind kind;
+  } cases[] = {
+      {"missing", PathKind::Missing},     {"folder\\missing", PathKind::Missing}, {"plain", PathKind::WritableFile},
+      {"locked", PathKind::ReadOnlyFile}, {"folder", PathKind::Directory},        {"NUL", PathKind::Device},
+      {"con", PathKind::Device},          {"folder\\..\\NUL", PathKind::Device},
+  };
+  for (const Case& c : cases) {
+    SaveTarget target = files.inspect(c.path);
+    EXPECT_EQ(target.kind, c.kind) << c.path;
+    files.release(target);
+  }
+  SaveTarget plain = files.inspect("plain");
+  SaveTarget second = files.inspect(path_ + "\\second name");
+  EXPECT_EQ(plain.identity.names, 2u);
+  EXPECT_EQ(files.inspect("locked").identity.names, 1u);
+  EXPECT_TRUE(sameFile(plain.identity.id, second.identity.id));
+  EXPECT_FALSE(sameFile(plain.identity.id, files.inspect("locked").identity.id));
+  EXPECT_TRUE(sameFile(identifyInput("second name"), plain.identity.id));
+  EXPECT_FALSE(identifyInput("folder").known);
+  EXPECT_EQ(second.directory, path_ + "\\");
+  EXPECT_EQ(second.name, "second name");
+}
+
+// A symbolic link is not followed: the rename replaces the link itself,
+// and the file it led to keeps its bytes.
+TEST_F(WindowsFileSystem, ReplacesASymbolicLinkItself) {
+  makeFile("elsewhere", "kept");
+  if (!CreateSymbolicLinkA("dagoma0.g", "elsewhere", 0)) GTEST_SKIP() << "no symbolic links here: " << GetLastError();
+  OutputFile file(systemFileSystem(), "dagoma0.g");
+  ASSERT_TRUE(file.create()) << file.failure();
+  ASSERT_TRUE(file.append("G28\n", 4));
+  ASSERT_TRUE(file.commit()) << file.failure();
+  EXPECT_EQ(contents("dagoma0.g"), "G28\n");
+  EXPECT_EQ(contents("elsewhere"), "kept");
+}
+
+TEST_F(WindowsFileSystem, ADiscardedFileLeavesTheEarlierOne) {
+  makeFile("pic.png", "earlier");
+  OutputFile file(systemFileSystem(), "pic.png");
+  ASSERT_TRUE(file.create()) << file.failure();
+  const std::string temporary = file.temporaryPath();
+  ASSERT_TRUE(file.append("half a picture", 14));
+  ASSERT_TRUE(file.finish());
+  file.discard();
+  EXPECT_EQ(contents("pic.png"), "earlier");
+  EXPECT_EQ(GetFileAttributesA(temporary.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(WindowsFileSystem, FailuresReadAsOnLinux) {
@@ -113,10 +160,17 @@ TEST_F(WindowsFileSystem, FailuresReadAsOnLinux) {
   EXPECT_FALSE(refused.create());
   EXPECT_EQ(refused.failure(), "Cannot replace dagoma0.g: the file is read-only; it was left as it was.");
 
+  OutputFile device(systemFileSystem(), "NUL");
+  EXPECT_FALSE(device.create());
+  EXPECT_EQ(device.failure(),
+            "Cannot write NUL: a device of that name is in the way; only a regular file is replaced.");
+
   // A directory in the way of the rename itself.
   ASSERT_TRUE(CreateDirectoryA("taken", nullptr));
   makeFile("source", "x");
-  std::error_code error = systemFileSystem().replace("source", "taken");
+  SaveTarget taken;
+  taken.name = "taken";
+  std::error_code error = systemFileSystem().replace(taken, "source");
   EXPECT_EQ(error, std::errc::permission_denied) << error.message();
   EXPECT_EQ(error.message(), "Permission denied");
   EXPECT_EQ(contents("source"), "x");

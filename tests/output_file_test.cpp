@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/link_rule.h"
 #include "support/memory_file_system.h"
 
 namespace visor {
@@ -82,51 +83,120 @@ TEST(OutputFile, FailuresLeaveTheEarlierFileAndNoTemporaryFile) {
 }
 
 // A symbolic link leads to the file that is replaced, beside which the
-// temporary file is made; the earlier file's permissions carry over, and
-// names that the rename leaves with the old file are counted.
+// temporary file is made; the earlier file's permissions carry over without
+// set-user-ID, set-group-ID and sticky bits, and names that the rename
+// leaves with the old file are counted, as is what could not be carried.
 TEST(OutputFile, KeepsTheIdentityOfTheFileItReplaces) {
+  const auto notPermitted = std::make_error_code(std::errc::operation_not_permitted);
   struct Case {
+    unsigned mode, carried;
     std::uint64_t names;
+    IdentityLoss loss;
     const char* note;
   } cases[] = {
-      {1, ""},
-      {2, "dagoma0.g had another name (a hard link), which keeps the earlier program."},
-      {4, "dagoma0.g had 3 other names (hard links), which keep the earlier program."},
+      {0640, 0640, 1, {}, ""},
+      {06755, 0755, 1, {}, ""},
+      {01666, 0666, 1, {}, ""},
+      {0640, 0640, 2, {}, "dagoma0.g had another name (a hard link), which keeps the earlier program."},
+      {0640, 0640, 4, {}, "dagoma0.g had 3 other names (hard links), which keep the earlier program."},
+      {0600,
+       0600,
+       1,
+       {true, false, false, notPermitted},
+       "dagoma0.g could not keep the earlier file's owner: Operation not permitted."},
+      {0600,
+       0600,
+       2,
+       {true, true, true, notPermitted},
+       "dagoma0.g had another name (a hard link), which keeps the earlier program. dagoma0.g could not keep the "
+       "earlier file's owner, group and extended attributes: Operation not permitted."},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
     MemoryFileSystem files;
     files.symbolicLinks["dagoma0.g"] = "../prints/visor.g";
     files.files["../prints/visor.g"] = "old";
-    files.permissions["../prints/visor.g"] = 0640;
+    files.permissions["../prints/visor.g"] = c.mode;
     files.hardLinks = c.names;
+    files.identityLoss = c.loss;
     OutputFile file(files, "dagoma0.g");
     ASSERT_TRUE(file.create());
     EXPECT_EQ(file.temporaryPath().rfind("../prints/.visor.g-", 0), 0u) << file.temporaryPath();
-    EXPECT_EQ(files.createdLike.permissions, 0640u);
+    EXPECT_EQ(files.carriedMode, c.carried);
     ASSERT_TRUE(file.append("G28\n", 4));
     ASSERT_TRUE(file.commit());
     EXPECT_EQ(files.files["../prints/visor.g"], "G28\n");
     EXPECT_EQ(files.files.count("dagoma0.g"), 0u);
     EXPECT_EQ(files.files.size(), 1u);
     EXPECT_EQ(file.note(), c.note);
+    EXPECT_EQ(files.heldDirectories, 0);
   }
 }
 
+TEST(OutputFile, ANewFileTakesNoIdentity) {
+  MemoryFileSystem files;
+  OutputFile file(files, "dagoma0.g");
+  ASSERT_TRUE(file.create());
+  ASSERT_TRUE(file.commit());
+  EXPECT_EQ(files.identitiesCarried, 0);
+  EXPECT_EQ(files.files.count("dagoma0.g"), 1u);
+}
+
+// Only a regular file with write permission is replaced; a link that the
+// system would not follow, or a path that cannot be followed, is refused
+// before any file is made.
 TEST(OutputFile, RefusesATargetItCannotReplace) {
   struct Case {
     PathKind kind;
+    const char* linkedTo;  // where dagoma0.g leads, or nothing
+    std::error_code error;
     const char* message;
   } cases[] = {
-      {PathKind::ReadOnlyFile, "Cannot replace dagoma0.g: the file is read-only; it was left as it was."},
-      {PathKind::Directory, "Cannot write dagoma0.g: a directory of that name is in the way."},
+      {PathKind::ReadOnlyFile, nullptr, {}, "Cannot replace dagoma0.g: the file is read-only; it was left as it was."},
+      {PathKind::Directory, nullptr, {}, "Cannot write dagoma0.g: a directory of that name is in the way."},
+      {PathKind::Fifo,
+       nullptr,
+       {},
+       "Cannot write dagoma0.g: a FIFO of that name is in the way; only a regular file is replaced."},
+      {PathKind::Socket,
+       nullptr,
+       {},
+       "Cannot write dagoma0.g: a socket of that name is in the way; only a regular file is replaced."},
+      {PathKind::Device,
+       "/dev/null",
+       {},
+       "Cannot write dagoma0.g: it leads to /dev/null, a device; only a regular file is replaced."},
+      {PathKind::Directory,
+       "/srv/prints",
+       {},
+       "Cannot write dagoma0.g: it leads to /srv/prints, a directory; only a regular file is replaced."},
+      {PathKind::ForeignLink,
+       nullptr,
+       {},
+       "Cannot write dagoma0.g: the symbolic link /tmp/dagoma0.g belongs to another user in a sticky directory that "
+       "anyone may write to, so it is not followed."},
+      {PathKind::Unresolvable, nullptr, std::make_error_code(std::errc::too_many_symbolic_link_levels),
+       "Cannot write dagoma0.g: it is a loop of symbolic links, or a chain of more than 40."},
+      {PathKind::Unresolvable, nullptr, std::make_error_code(std::errc::not_a_directory),
+       "Cannot write dagoma0.g: /tmp/dagoma0.g: Not a directory."},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
     MemoryFileSystem files;
     files.targetKind = c.kind;
+    files.targetAt = "/tmp/dagoma0.g";
+    files.targetError = c.error;
+    if (c.linkedTo != nullptr) files.symbolicLinks["dagoma0.g"] = c.linkedTo;
+    if (c.kind == PathKind::ReadOnlyFile) {
+      files.files["dagoma0.g"] = "old";
+      files.permissions["dagoma0.g"] = 0444;
+    }
     OutputFile file(files, "dagoma0.g");
     EXPECT_FALSE(file.create());
     EXPECT_EQ(file.failure(), c.message);
-    EXPECT_TRUE(files.files.empty());
+    EXPECT_EQ(files.files.size(), c.kind == PathKind::ReadOnlyFile ? 1u : 0u);
+    EXPECT_EQ(files.heldDirectories, 0);
+    EXPECT_EQ(files.identitiesCarried, 0);
   }
   MemoryFileSystem readOnlyDirectory;
   readOnlyDirectory.failCreate = std::make_error_code(std::errc::read_only_file_system);
@@ -139,6 +209,45 @@ TEST(OutputFile, RefusesATargetItCannotReplace) {
   EXPECT_FALSE(file.create());
   EXPECT_EQ(file.failure(),
             "Cannot write dagoma0.g: no temporary file can be made in /media/card: Read-only file system.");
+  EXPECT_EQ(readOnlyDirectory.heldDirectories, 0);
+}
+
+// What examine() found is what create() writes beside: the name is not
+// followed a second time.
+TEST(OutputFile, WritesWhereTheExaminedNameLed) {
+  MemoryFileSystem files;
+  files.symbolicLinks["pic.png"] = "pictures/first.png";
+  OutputFile file(files, "pic.png");
+  ASSERT_TRUE(file.examine());
+  EXPECT_EQ(file.target().kind, PathKind::Missing);
+  EXPECT_EQ(files.heldDirectories, 1);
+  files.symbolicLinks["pic.png"] = "elsewhere/second.png";
+  ASSERT_TRUE(file.create());
+  ASSERT_TRUE(file.append("png", 3));
+  ASSERT_TRUE(file.commit());
+  EXPECT_EQ(files.files.count("pictures/first.png"), 1u);
+  EXPECT_EQ(files.files.size(), 1u);
+  EXPECT_EQ(files.heldDirectories, 0);
+}
+
+// The rule Linux applies to links under fs.protected_symlinks=1.
+TEST(LinkRule, FollowsOnlyLinksThatNoStrangerCouldHavePlanted) {
+  constexpr std::uint32_t me = 1000, owner = 0, stranger = 65534;
+  struct Case {
+    bool sticky, worldWritable;
+    std::uint32_t linkOwner;
+    bool followed;
+  } cases[] = {
+      {true, true, stranger, false},  // /tmp, planted by another user
+      {true, true, me, true},         // /tmp, the follower's own
+      {true, true, owner, true},      // /tmp, the directory owner's
+      {false, true, stranger, true},  // 0777: the one who could plant it could as well write the file
+      {true, false, stranger, true},  // 1775: a group's shared directory
+      {false, false, stranger, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(mayFollowLink({c.sticky, c.worldWritable, owner, c.linkOwner}, me), c.followed)
+        << c.sticky << c.worldWritable << " " << c.linkOwner;
 }
 
 }  // namespace

@@ -51,6 +51,13 @@ std::error_code readInput(InputFile& file, char* buffer, std::size_t capacity, s
   }
 }
 
+FileId identifyInput(const std::string& path) {
+  struct stat status {};
+  const int result = path == "-" ? ::fstat(STDIN_FILENO, &status) : ::stat(path.c_str(), &status);
+  if (result != 0 || !S_ISREG(status.st_mode)) return {};
+  return {status.st_dev, status.st_ino, true};
+}
+
 void closeInput(InputFile& file) {
   if (!file.standardInput && file.handle >= 0) ::close(file.handle);
   file.handle = -1;

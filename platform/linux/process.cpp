@@ -14,6 +14,8 @@ void endProcess(int exitCode) {
   _exit(exitCode);
 }
 
+void failWritesPastFileSizeLimit() { ::signal(SIGXFSZ, SIG_IGN); }
+
 std::string interruptionName(int exitCode) {
   int signal = exitCode - 128;
   if (const char* abbreviation = sigabbrev_np(signal)) return std::string("SIG") + abbreviation;

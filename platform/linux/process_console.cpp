@@ -1,7 +1,6 @@
 #include "platform/process_console.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +9,7 @@
 #include "platform/console/plain_console.h"
 #include "platform/linux/signals.h"
 #include "platform/linux/terminal_console.h"
+#include "platform/standard_output.h"
 
 namespace visor {
 
@@ -28,7 +28,7 @@ bool standardOutputOpen() { return fcntl(1, F_GETFD) != -1; }
 
 bool terminalToRedrawOn() {
   const char* term = std::getenv("TERM");
-  return isatty(1) && !(term != nullptr && std::strcmp(term, "dumb") == 0);
+  return standardOutputIsTerminal() && !(term != nullptr && std::strcmp(term, "dumb") == 0);
 }
 
 }  // namespace

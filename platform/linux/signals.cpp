@@ -53,7 +53,8 @@ struct CrashRestore {
 // The temporary file being written, which a crash removes as well.
 struct CrashRemoval {
   std::atomic<bool> armed{false};
-  char path[4096] = {};
+  int directory = -1;
+  char name[256] = {};
 } crashRemoval;
 
 extern "C" void recordStop(int signal) {
@@ -91,7 +92,7 @@ const char* crashName(int signal) {
 
 // Only async-signal-safe calls from here on.
 extern "C" void restoreAndDie(int signal) {
-  bool fileRemoved = crashRemoval.armed.load() && unlink(crashRemoval.path) == 0;
+  bool fileRemoved = crashRemoval.armed.load() && unlinkat(crashRemoval.directory, crashRemoval.name, 0) == 0;
   if (crashRestore.armed.load()) {
     sigset_t ttou;
     sigemptyset(&ttou);
@@ -206,10 +207,11 @@ void armCrashRestore(int fd, const termios& modes, const std::string& resetBytes
 
 void disarmCrashRestore() { crashRestore.armed.store(false); }
 
-void removeOnCrash(const std::string& path) {
+void removeOnCrash(int directory, const std::string& name) {
   crashRemoval.armed.store(false);
-  if (path.empty() || path.size() >= sizeof crashRemoval.path) return;
-  std::memcpy(crashRemoval.path, path.c_str(), path.size() + 1);
+  if (name.empty() || name.size() >= sizeof crashRemoval.name) return;
+  crashRemoval.directory = directory;
+  std::memcpy(crashRemoval.name, name.c_str(), name.size() + 1);
   crashRemoval.armed.store(true);
 }
 

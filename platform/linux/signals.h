@@ -46,7 +46,8 @@ void writeEvenInBackground(int fd, const std::string& bytes);
 // terminal is still ours, set `fd` to the modes saved at start.
 void armCrashRestore(int fd, const termios& modes, const std::string& resetBytes);
 void disarmCrashRestore();
-// The file a crash unlinks before the process dies; empty for none.
-void removeOnCrash(const std::string& path);
+// The file a crash unlinks before the process dies, by its name in the
+// directory open as `directory`; an empty name for none.
+void removeOnCrash(int directory, const std::string& name);
 
 }  // namespace visor

@@ -115,7 +115,10 @@ void TerminalConsole::setTitle(std::string_view title) {
   std::string start = terminfoString("tsl");
   std::string end = terminfoString("fsl");
   if (start.empty() || end.empty()) return;
-  std::string bytes = tiparm(start.c_str(), 0);
+  // terminfo answers NULL for a capability it cannot expand.
+  const char* expanded = tiparm(start.c_str(), 0);
+  if (expanded == nullptr) return;
+  std::string bytes = expanded;
   for (char character : title) bytes += printable(character);
   putp((bytes + end).c_str());
   std::fflush(stdout);

@@ -3,9 +3,12 @@
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
+#include <windows.h>
 
 #include <cerrno>
 #include <climits>
+
+#include "platform/windows/file_identity.h"
 
 namespace visor {
 
@@ -51,6 +54,16 @@ std::error_code readInput(InputFile& file, char* buffer, std::size_t capacity, s
   }
   got = static_cast<std::size_t>(result);
   return {};
+}
+
+FileId identifyInput(const std::string& path) {
+  if (path == "-") return fileIdOf(GetStdHandle(STD_INPUT_HANDLE));
+  // Reparse points followed, as _open follows them.
+  HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  FileId id = fileIdOf(file);
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  return id;
 }
 
 void closeInput(InputFile& file) {

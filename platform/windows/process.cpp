@@ -12,6 +12,8 @@ void endProcess(int exitCode) {
   ExitProcess(static_cast<UINT>(exitCode));
 }
 
+void failWritesPastFileSizeLimit() {}
+
 // The console events, by the exit codes that stand for them.
 std::string interruptionName(int exitCode) {
   switch (exitCode) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/console/plain_console.h"
+#include "platform/standard_output.h"
 #include "platform/windows/console_control.h"
 #include "platform/windows/win32_console.h"
 
@@ -15,11 +16,6 @@ namespace {
 bool standardOutputPresent() {
   HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
   return output != nullptr && output != INVALID_HANDLE_VALUE;
-}
-
-bool standardOutputIsConsole() {
-  DWORD mode = 0;
-  return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
 }
 
 }  // namespace
@@ -38,7 +34,7 @@ Console& processLineConsole() {
   installConsoleControlHandler();
   static PlainConsole console(
       standardInputReader(), pendingConsoleStop, standardOutputPresent,
-      standardOutputIsConsole() ? PlainConsole::Progress::Redrawn : PlainConsole::Progress::Lines);
+      standardOutputIsTerminal() ? PlainConsole::Progress::Redrawn : PlainConsole::Progress::Lines);
   return console;
 }
 

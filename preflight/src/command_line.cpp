@@ -16,6 +16,7 @@ const std::string_view kUsage =
     "bounds, layers, filament, an estimated print time, the volume it needs and\n"
     "warnings, and compares a file that starts as visor's with visor's own output.\n"
     "  --png PICTURE.png        also draw a top and a front view of the toolpath\n"
+    "                           (\"-\": to standard output, the report to standard error)\n"
     "  --entries C,T,S          compare with visor's output for these entries\n"
     "                           (calibrating point, temperature, speed), e.g. 0.3,210,230\n"
     "  --no-verify              do not compare with visor's output\n"

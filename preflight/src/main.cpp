@@ -13,6 +13,9 @@
 #include "common/version.h"
 #include "file_scan.h"
 #include "platform/input_file.h"
+#include "platform/output_file.h"
+#include "platform/process.h"
+#include "platform/standard_output.h"
 #include "progress_line.h"
 #include "report_text.h"
 #if VISOR_INSPECT_PICTURES
@@ -25,14 +28,70 @@ namespace {
 using namespace visor::preflight;
 
 constexpr int kUsageOrUnreadable = 2;
+// "--png -": the picture goes to standard output, the report to standard
+// error.
+constexpr std::string_view kStandardOutput = "-";
 
 void printTo(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); }
+
+// Where the picture goes, settled before anything is read, so that a
+// picture that would land on the input, on a terminal or through a link
+// planted by another user costs nothing: `file` then holds the directory
+// it is written in. Returns why it cannot go there.
+[[maybe_unused]] std::string settlePicture(const Arguments& arguments, std::unique_ptr<visor::OutputFile>& file) {
+  const visor::FileId input = visor::identifyInput(arguments.input);
+  const std::string inputName = arguments.input == kStandardInput ? "standard input" : arguments.input;
+  if (arguments.picture == kStandardOutput) {
+    const std::string subject = "Cannot write the picture to standard output: ";
+    if (visor::standardOutputIsTerminal()) return subject + "it is a terminal; redirect it, or name a file.";
+    if (visor::sameFile(visor::identifyStandardOutput(), input))
+      return subject + "it is " + inputName + ", the file to be read; nothing was read.";
+    return {};
+  }
+  file = std::make_unique<visor::OutputFile>(visor::systemFileSystem(), arguments.picture);
+  if (!file->examine()) return file->failure();
+  if (visor::sameFile(file->target().identity.id, input))
+    return "Cannot write " + arguments.picture + ": it is " + inputName + ", the file to be read; nothing was read.";
+  return {};
+}
 
 #if VISOR_INSPECT_PICTURES
 // The name without its folders, whichever separator the path uses.
 std::string baseName(const std::string& path) {
   const std::size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Draws the picture into `file`, or to standard output without one, as
+// visor writes its own file: every byte checked, the file synced and
+// renamed over an earlier picture only when complete. Returns why not.
+std::string drawPicture(ToolpathViews& views, const PictureLayout& layout, const std::string& path,
+                        visor::OutputFile* file) {
+  if (file == nullptr) {
+    std::error_code failed;
+    const std::string error = writeToolpathPicture(
+        views,
+        [&failed](const unsigned char* data, std::size_t size) {
+          failed = visor::writeStandardOutput(data, size);
+          return !failed;
+        },
+        layout);
+    if (failed) return "Cannot write the picture to standard output: " + failed.message() + ".";
+    return error.empty() ? error : "Cannot write the picture to standard output: " + error + ".";
+  }
+  if (!file->create()) return file->failure();
+  std::string error = writeToolpathPicture(
+      views,
+      [file](const unsigned char* data, std::size_t size) {
+        return file->append(reinterpret_cast<const char*>(data), size);
+      },
+      layout);
+  if (error.empty() && file->commit()) return {};
+  // The file's own reason, when it refused the bytes, says more than
+  // cairo's.
+  error = file->failure().empty() ? "Cannot write " + path + ": " + error + "." : file->failure();
+  file->discard();
+  return error;
 }
 #endif
 
@@ -55,10 +114,18 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  visor::failWritesPastFileSizeLimit();
   ScanRequest request;
+  std::unique_ptr<visor::OutputFile> pictureFile;
 #if VISOR_INSPECT_PICTURES
   std::unique_ptr<ToolpathViews> views;
-  if (!arguments.picture.empty()) views = std::make_unique<ToolpathViews>();
+  if (!arguments.picture.empty()) {
+    if (const std::string problem = settlePicture(arguments, pictureFile); !problem.empty()) {
+      printTo(stderr, "visor-inspect: " + problem + "\n");
+      return kUsageOrUnreadable;
+    }
+    views = std::make_unique<ToolpathViews>();
+  }
   request.sink = views.get();
 #else
   if (!arguments.picture.empty()) {
@@ -86,23 +153,28 @@ int main(int argc, char** argv) {
 
   const std::string shownName = standardInput ? "(standard input)" : arguments.input;
   std::string report = formatReport(outcome.findings, outcome.verification, shownName, arguments.report);
+  std::FILE* reportStream = arguments.picture == kStandardOutput ? stderr : stdout;
 #if VISOR_INSPECT_PICTURES
   if (views) {
     PictureLayout layout;
     layout.title =
         (standardInput ? "standard input" : baseName(arguments.input)) + ": extruding moves, coloured by height";
     layout.bedDiameter = arguments.report.volume.bedDiameter;
-    const std::string error = writeToolpathPicture(*views, arguments.picture, layout);
+    const std::string error = drawPicture(*views, layout, arguments.picture, pictureFile.get());
     if (!error.empty()) {
-      printTo(stdout, report);
-      std::fflush(stdout);
-      printTo(stderr, "visor-inspect: cannot write '" + arguments.picture + "': " + error + "\n");
+      printTo(reportStream, report);
+      std::fflush(reportStream);
+      printTo(stderr, "visor-inspect: " + error + "\n");
       return kUsageOrUnreadable;
     }
-    report += "picture: " + arguments.picture + "\n";
+    report += "picture: " + (pictureFile ? arguments.picture : std::string("standard output")) + "\n";
   }
 #endif
-  printTo(stdout, report);
+  printTo(reportStream, report);
+  if (pictureFile && !pictureFile->note().empty()) {
+    std::fflush(reportStream);
+    printTo(stderr, "visor-inspect: " + pictureFile->note() + "\n");
+  }
   const bool differs = outcome.verification.outcome == Verification::Outcome::differs;
   return differs ? 1 : exitStatusOf(outcome.findings);
 }

@@ -3,10 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <numbers>
 #include <utility>
 
@@ -132,18 +129,13 @@ void drawColourBar(cairo_t* cr, double left, double top, double height, Extent h
   showText(cr, "Z (mm)", left + kWidth / 2.0, top - 10.0, 0.5, 1.0);
 }
 
-cairo_status_t writeToFile(void* file, const unsigned char* data, unsigned int length) {
-  return std::fwrite(data, 1, length, static_cast<std::FILE*>(file)) == length ? CAIRO_STATUS_SUCCESS
-                                                                               : CAIRO_STATUS_WRITE_ERROR;
+cairo_status_t handOn(void* out, const unsigned char* data, unsigned int length) {
+  return (*static_cast<const PictureBytes*>(out))(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
 }  // namespace
 
-std::string writeToolpathPicture(ToolpathViews& views, const std::string& path, const PictureLayout& layout) {
-  // Opened first, so that a path that cannot be written costs no drawing.
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return std::strerror(errno);
-
+std::string writeToolpathPicture(ToolpathViews& views, const PictureBytes& out, const PictureLayout& layout) {
   const double width = layout.width;
   const double height = layout.height;
   constexpr double kLeft = 72.0, kGap = 84.0, kRight = 100.0, kTop = 64.0, kBottom = 52.0;
@@ -208,13 +200,8 @@ std::string writeToolpathPicture(ToolpathViews& views, const std::string& path, 
   cairo_destroy(cr);
 
   std::string error;
-  const cairo_status_t status = cairo_surface_write_to_png_stream(surface, writeToFile, file);
-  const bool closed = std::fclose(file) == 0;
-  if (status != CAIRO_STATUS_SUCCESS) {
-    error = cairo_status_to_string(status);
-  } else if (!closed) {
-    error = std::strerror(errno);
-  }
+  const cairo_status_t status = cairo_surface_write_to_png_stream(surface, handOn, const_cast<PictureBytes*>(&out));
+  if (status != CAIRO_STATUS_SUCCESS) error = cairo_status_to_string(status);
   cairo_surface_destroy(surface);
   return error;
 }

@@ -86,7 +86,7 @@ expect 0 out "^visor-inspect ${version//./\\.}\$"                          -- --
 # The picture: written where asked, or a reason why not.
 expect 0 out "^picture: $scratch/fixture.png$"                           -- --png "$scratch/fixture.png" "$f/g92_resets_e.g"
 [[ -s $scratch/fixture.png ]] || { echo "FAIL: no picture written"; failures=$((failures + 1)); }
-expect 2 err "cannot write '$scratch/no/such.png': No such file or directory" -- --png="$scratch/no/such.png" "$f/g92_resets_e.g"
+expect 2 err "^visor-inspect: Cannot write $scratch/no/such.png: $scratch/no: No such file or directory.$" -- --png="$scratch/no/such.png" "$f/g92_resets_e.g"
 
 echo "$passes passed, $failures failed"
 [[ $failures -eq 0 ]]

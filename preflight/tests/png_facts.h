@@ -2,14 +2,17 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <set>
 #include <string>
 
+#include "toolpath_picture.h"
+
 namespace visor::preflight {
 
-// What a PNG file holds, as cairo's own reader sees it.
+// What a PNG holds, as cairo's own reader sees it.
 struct PngFacts {
   bool read = false;
   int width = 0;
@@ -18,9 +21,26 @@ struct PngFacts {
   std::size_t distinctColours = 0;
 };
 
-inline PngFacts pngFacts(const std::string& path) {
+// Keeps the picture's bytes in `png`.
+inline PictureBytes keepIn(std::string& png) {
+  return [&png](const unsigned char* data, std::size_t size) {
+    png.append(reinterpret_cast<const char*>(data), size);
+    return true;
+  };
+}
+
+inline PngFacts pngFacts(const std::string& png) {
   PngFacts facts;
-  cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
+  std::string_view unread = png;
+  cairo_surface_t* image = cairo_image_surface_create_from_png_stream(
+      [](void* closure, unsigned char* data, unsigned int length) {
+        auto& rest = *static_cast<std::string_view*>(closure);
+        if (rest.size() < length) return CAIRO_STATUS_READ_ERROR;
+        std::copy_n(rest.data(), length, data);
+        rest.remove_prefix(length);
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &unread);
   if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
     facts.read = true;
     facts.width = cairo_image_surface_get_width(image);

@@ -9,7 +9,6 @@
 
 #include "file_scan.h"
 #include "png_facts.h"
-#include "scratch_file.h"
 #include "toolpath_picture.h"
 #include "toolpath_views.h"
 
@@ -78,9 +77,9 @@ TEST_F(ReferenceFile, BoundsFilamentAndLayers) {
 }
 
 TEST_F(ReferenceFile, PictureIsLargeAndNotBlank) {
-  const ScratchFile picture(".png");
-  ASSERT_EQ(writeToolpathPicture(*views_, picture.path(), PictureLayout{}), "");
-  const PngFacts facts = pngFacts(picture.path());
+  std::string png;
+  ASSERT_EQ(writeToolpathPicture(*views_, keepIn(png), PictureLayout{}), "");
+  const PngFacts facts = pngFacts(png);
   ASSERT_TRUE(facts.read);
   EXPECT_GE(facts.width, 800);
   EXPECT_GE(facts.height, 400);

@@ -6,7 +6,6 @@
 #include <numbers>
 
 #include "png_facts.h"
-#include "scratch_file.h"
 
 namespace visor::preflight {
 namespace {
@@ -26,15 +25,15 @@ ToolpathViews cylinderWall() {
 }
 
 TEST(ToolpathPicture, DrawsBothViewsInColourAtTheAskedSize) {
-  const ScratchFile picture(".png");
+  std::string png;
   PictureLayout layout;
   layout.width = 900;
   layout.height = 450;
   layout.title = "cylinder";
   ToolpathViews views = cylinderWall();
-  ASSERT_EQ(writeToolpathPicture(views, picture.path(), layout), "");
+  ASSERT_EQ(writeToolpathPicture(views, keepIn(png), layout), "");
 
-  const PngFacts facts = pngFacts(picture.path());
+  const PngFacts facts = pngFacts(png);
   ASSERT_TRUE(facts.read);
   EXPECT_EQ(facts.width, 900);
   EXPECT_EQ(facts.height, 450);
@@ -44,18 +43,23 @@ TEST(ToolpathPicture, DrawsBothViewsInColourAtTheAskedSize) {
 }
 
 TEST(ToolpathPicture, DrawsAxesForAFileWithoutExtrusion) {
-  const ScratchFile picture(".png");
+  std::string png;
   ToolpathViews nothing;
-  ASSERT_EQ(writeToolpathPicture(nothing, picture.path(), PictureLayout{}), "");
-  const PngFacts facts = pngFacts(picture.path());
+  ASSERT_EQ(writeToolpathPicture(nothing, keepIn(png), PictureLayout{}), "");
+  const PngFacts facts = pngFacts(png);
   ASSERT_TRUE(facts.read);
   EXPECT_EQ(facts.width, 1200);
   EXPECT_GT(facts.inkedPixels, 0u);
 }
 
-TEST(ToolpathPicture, NamesTheReasonWhenItCannotWrite) {
+// Bytes refused stop the picture there, with a reason.
+TEST(ToolpathPicture, StopsWhenItsBytesAreRefused) {
   ToolpathViews nothing;
-  EXPECT_EQ(writeToolpathPicture(nothing, "/nonexistent-dir/out.png", PictureLayout{}), "No such file or directory");
+  int calls = 0;
+  const std::string error = writeToolpathPicture(
+      nothing, [&calls](const unsigned char*, std::size_t) { return ++calls < 2; }, PictureLayout{});
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(calls, 2);
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ run_ended_case "closed" "C" <&-
 # went, standard output, and the reason to standard error.
 status=0
 printf '0.3\n210\n230\n' | "$visor" >&- 2> err.txt || status=$?
-[ "$status" -eq 255 ] || fail "closed output: exit code $status"
+[ "$status" -eq 1 ] || fail "closed output: exit code $status"
 [ "$(cat err.txt)" = "visor: Standard output is not open: Bad file descriptor." ] || fail "closed output: $(cat err.txt)"
 
 # Interruptions, at the form (the run waits for the rest of an entry) and
