@@ -114,7 +114,16 @@ int runVisor(const RunContext& context) {
   console.lockWindowStyle(layout::lockedWindowStyle);
 
   UserSettings settings;
-  if (int exitCode = readForm(context, settings)) return exitCode;
+  if (context.entries) {
+    settings = *context.entries;
+  } else {
+    // Nobody should type three entries for a file that cannot be made; the
+    // attempt is repeated, as the directory may change meanwhile.
+    OutputFile probe(context.files, std::string(layout::outputFileName));
+    if (!probe.create()) return report(context, probe.failure(), exitFailure);
+    probe.discard();
+    if (int exitCode = readForm(context, settings)) return exitCode;
+  }
 
   OutputFile file(context.files, std::string(layout::outputFileName));
   if (!file.create()) return report(context, file.failure(), exitFailure);
@@ -177,7 +186,10 @@ int runVisor(const RunContext& context) {
   disconnectNamedPipe(server);
   closePipe(server);
 
-  console.waitForKey();
+  if (!context.entries) {
+    console.showLine(layout::keyPrompt, LineUse::Transient);
+    console.waitForKey();
+  }
   int exitCode = console.stopRequest();
   console.restore();
   if (exitCode != 0) tell(context, "Stopped by " + interruptionName(exitCode) + " at the end; dagoma0.g is complete.");

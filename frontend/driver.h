@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <system_error>
 
 #include "common/user_settings.h"
@@ -19,6 +20,8 @@ struct RunContext {
   // Both written only after the console is restored.
   std::FILE* output;  // standard output: the four messages the tool always had
   std::FILE* errors;  // standard error: one line for anything else that went wrong
+  // Entries given on the command line: no form, and no key at the end.
+  std::optional<UserSettings> entries = std::nullopt;
 };
 
 RunContext processRunContext(Console& console);
@@ -28,10 +31,11 @@ RunContext processRunContext(Console& console);
 // interruption, no console output), with the console restored.
 int readForm(const RunContext& context, UserSettings& settings);
 
-// The whole run, from console set-up to the final key. Returns the exit
-// code: 0 after a complete file, 1 after a failure that was reported
-// (without console output too: -1 would read as 255 on Linux), 128 + the
-// signal after an interruption.
+// The whole run, from console set-up to the final key (without form and
+// key when the entries are given). Returns the exit code: 0 after a
+// complete file, 1 after a failure that was reported (without console
+// output too: -1 would read as 255 on Linux), 128 + the signal after an
+// interruption.
 int runVisor(const RunContext& context);
 
 }  // namespace visor

@@ -1,5 +1,6 @@
 #include "frontend/entry_field.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/text_number.h"
@@ -65,6 +66,27 @@ KeyEffect keyEffect(std::uint16_t code, EntryKind kind) {
     case vk::oemClear: return {KeyEffect::Kind::GiveUp, 0};
     default: return {};
   }
+}
+
+bool isAcceptedEntry(std::string_view text, EntryKind kind) {
+  const std::string_view kept = ruleFor(kind).signAndPoint ? "0123456789-." : "0123456789";
+  if (text.size() >= textBytes || text.find_first_not_of(kept) != std::string_view::npos) return false;
+  char buffer[16];
+  setEntry(buffer, text);
+  return entryIsValid(buffer, kind);
+}
+
+std::string entryRequirement(EntryKind kind) {
+  const FieldRule rule = ruleFor(kind);
+  return "a number from " + std::to_string(static_cast<int>(rule.lowest)) + " to " +
+         std::to_string(static_cast<int>(rule.highest)) +
+         ", at most nine characters: " + (rule.signAndPoint ? "digits, \"-\" and \".\"" : "digits only");
+}
+
+void setEntry(char (&buffer)[16], std::string_view text) {
+  const std::size_t length = std::min(text.size(), sizeof buffer - 1);
+  std::memcpy(buffer, text.data(), length);
+  buffer[length] = '\0';
 }
 
 bool entryIsValid(const char* text, EntryKind kind) {

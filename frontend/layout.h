@@ -43,6 +43,8 @@ inline constexpr std::string_view rejection = "Error:            typed number is
 
 inline constexpr Coord closingAt{4, 15};
 inline constexpr std::string_view closing = "Created file:     dagoma0.g (in current directory)";
+// Only as a plain line: a form on screen makes the wait plain enough.
+inline constexpr std::string_view keyPrompt = "Press any key to end.";
 
 inline constexpr Coord calibrationPromptAt{4, 16};
 inline constexpr std::string_view calibrationPrompt = "Enter calibrating point (number between -40.000 and 200.000):";

@@ -36,6 +36,7 @@ void advanceProgress(Console& console, ProgressBar& bar, std::uint64_t lineCount
   std::memcpy(end, " %", 2);
   end += 2;
   writeAt(console, layout::percentAt, std::string_view(text, static_cast<std::size_t>(end - text)));
+  console.showProgress(static_cast<std::int32_t>(bar.percent));
 }
 
 void echoLine(Console& console, char* buffer, std::uint32_t count) {

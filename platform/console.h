@@ -62,7 +62,8 @@ enum class LineUse {
 //   sleep             plain lines, where nobody watches a pause
 //   showLine          the Windows console, whose screen stays after the
 //                     run; a terminal prints its kept lines once restored
-//   restore           plain lines
+//   showProgress      a console with a screen, where the bar shows it
+//   restore           plain lines, but for ending a progress line
 class Console {
  public:
   virtual ~Console() = default;
@@ -94,6 +95,8 @@ class Console {
   virtual int stopRequest() = 0;
   // A line of the form that a console without a screen prints as a line.
   virtual void showLine(std::string_view text, LineUse use) = 0;
+  // The percentage the bar has reached, for a console without a screen.
+  virtual void showProgress(int percent) = 0;
   // Gives the terminal back as it was found; later calls do nothing.
   virtual void restore() = 0;
 };

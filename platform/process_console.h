@@ -11,4 +11,8 @@ namespace visor {
 // grows to it, a smaller terminal says how large it has to be.
 Console& processConsole(ConsoleSize formSize);
 
+// Plain lines whatever standard output is, for a run without the form;
+// standard input is left alone. It takes over the interrupts the same way.
+Console& processLineConsole();
+
 }  // namespace visor

@@ -109,11 +109,48 @@ TEST(Driver, ACompleteRun) {
   EXPECT_EQ(textAt(screen, 62, 18, 3), "230");
   EXPECT_EQ(run.console.keyWaits, 1);
   EXPECT_TRUE(run.console.restored);
-  ASSERT_FALSE(run.console.shownLines.empty());
-  EXPECT_EQ(run.console.shownLines.back().first, "Created file:     dagoma0.g (in current directory)");
-  EXPECT_EQ(run.console.shownLines.back().second, LineUse::Kept);
+  EXPECT_EQ(run.console.shownProgress, std::vector<int>{1});
+  using Shown = std::pair<std::string, LineUse>;
+  const auto& shown = run.console.shownLines;
+  ASSERT_GE(shown.size(), 2u);
+  // A console without a screen says what the wait at the end is for.
+  EXPECT_EQ(shown[shown.size() - 2], Shown("Created file:     dagoma0.g (in current directory)", LineUse::Kept));
+  EXPECT_EQ(shown.back(), Shown("Press any key to end.", LineUse::Transient));
   EXPECT_EQ(run.output(), "");
   EXPECT_EQ(run.errors(), "");
+}
+
+// Entries from the command line: no form, no key to wait for, the same file.
+TEST(Driver, EntriesGivenWriteTheFileWithoutTheForm) {
+  DriverRun run;
+  run.context.entries = UserSettings{"0.3", "210", "230"};
+  run.go();
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.files.files["dagoma0.g"], shortProgram);
+  EXPECT_EQ(run.console.clears, 0);
+  EXPECT_EQ(run.console.keyWaits, 0);
+  using Shown = std::pair<std::string, LineUse>;
+  EXPECT_EQ(run.console.shownLines,
+            std::vector<Shown>{Shown("Created file:     dagoma0.g (in current directory)", LineUse::Kept)});
+  EXPECT_TRUE(run.console.restored);
+  EXPECT_EQ(run.output(), "");
+  EXPECT_EQ(run.errors(), "");
+}
+
+// A directory where no file can be made is told before anything is typed.
+TEST(Driver, NoFileCanBeMadeIsToldBeforeTheForm) {
+  DriverRun run;
+  run.files.failCreate = std::make_error_code(std::errc::permission_denied);
+  run.answer({"0.3", "210", "230"});
+  run.go();
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.console.clears, 0);
+  EXPECT_TRUE(run.console.shownLines.empty());
+  EXPECT_TRUE(run.console.restored);
+  EXPECT_EQ(run.errors(),
+            "visor: Cannot write dagoma0.g: no temporary file can be made in the current directory: Permission "
+            "denied.\n");
+  EXPECT_TRUE(run.files.files.empty());
 }
 
 TEST(Driver, ARejectedEntryRestartsTheWholeForm) {

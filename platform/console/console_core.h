@@ -31,6 +31,7 @@ class ConsoleCore : public Console {
   // Watches for a stop request while it waits.
   void sleep(std::uint32_t milliseconds) override;
   bool inputEnded() override { return keys_.ended(); }
+  void showProgress(int) override {}
 
  protected:
   // `pipedInput`: the bytes of standard input when it is not the console's

@@ -32,6 +32,7 @@ class MemoryConsole : public Console {
   std::vector<std::uint32_t> sleeps;
   std::vector<ScreenBuffer> screensAtSleep;  // what a pause leaves on screen
   std::vector<std::pair<std::string, LineUse>> shownLines;
+  std::vector<int> shownProgress;
 
   MemoryConsole() { visor::clearScreen(screen); }
 
@@ -68,6 +69,7 @@ class MemoryConsole : public Console {
   bool inputEnded() override { return script_.empty(); }
   int stopRequest() override;
   void showLine(std::string_view text, LineUse use) override { shownLines.emplace_back(text, use); }
+  void showProgress(int percent) override { shownProgress.push_back(percent); }
   void restore() override { restored = true; }
 
  private:

@@ -8,11 +8,16 @@ namespace visor {
 // For output that is not a screen: no escape sequences, only the lines a
 // user needs, each printed as it is shown; keys come from standard input.
 // The platform supplies the input, the stop requests and whether standard
-// output exists at all.
+// output exists at all. Progress is a line every ten percent, or on a
+// terminal one line redrawn in place.
 class PlainConsole final : public Console {
  public:
-  PlainConsole(std::unique_ptr<ByteReader> input, int (*stopSource)(), bool (*outputProbe)())
-      : keys_(std::move(input), stopSource), stopRequest_(stopSource), outputAvailable_(outputProbe) {}
+  enum class Progress { Lines, Redrawn };
+  PlainConsole(std::unique_ptr<ByteReader> input, int (*stopSource)(), bool (*outputProbe)(), Progress progress)
+      : keys_(std::move(input), stopSource),
+        stopRequest_(stopSource),
+        outputAvailable_(outputProbe),
+        progress_(progress) {}
 
   void setTitle(std::string_view) override {}
   void setCodePages(unsigned, unsigned) override {}
@@ -37,12 +42,19 @@ class PlainConsole final : public Console {
   bool inputEnded() override { return keys_.ended(); }
   int stopRequest() override { return stopRequest_(); }
   void showLine(std::string_view text, LineUse use) override;
-  void restore() override {}
+  void showProgress(int percent) override;
+  // Ends a progress line still being redrawn.
+  void restore() override;
 
  private:
+  void endProgressLine();
+
   KeySource keys_;
   int (*stopRequest_)();
   bool (*outputAvailable_)();
+  Progress progress_;
+  int progressShown_ = 0;  // the last percentage printed
+  bool progressLineOpen_ = false;
 };
 
 }  // namespace visor

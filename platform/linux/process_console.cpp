@@ -2,11 +2,14 @@
 
 #include <fcntl.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "platform/console/plain_console.h"
 #include "platform/linux/signals.h"
 #include "platform/linux/terminal_console.h"
+#include "platform/standard_output.h"
 
 namespace visor {
 
@@ -23,6 +26,11 @@ int stopExitCode() {
 
 bool standardOutputOpen() { return fcntl(1, F_GETFD) != -1; }
 
+bool terminalToRedrawOn() {
+  const char* term = std::getenv("TERM");
+  return standardOutputIsTerminal() && !(term != nullptr && std::strcmp(term, "dumb") == 0);
+}
+
 }  // namespace
 
 Console& processConsole(ConsoleSize formSize) {
@@ -30,9 +38,17 @@ Console& processConsole(ConsoleSize formSize) {
   installSignalHandlers();
   static std::unique_ptr<Console> console = [formSize]() -> std::unique_ptr<Console> {
     if (auto terminal = TerminalConsole::open(formSize)) return terminal;
-    return std::make_unique<PlainConsole>(standardInputReader(), stopExitCode, standardOutputOpen);
+    return std::make_unique<PlainConsole>(standardInputReader(), stopExitCode, standardOutputOpen,
+                                          PlainConsole::Progress::Lines);
   }();
   return *console;
+}
+
+Console& processLineConsole() {
+  installSignalHandlers();
+  static PlainConsole console(standardInputReader(), stopExitCode, standardOutputOpen,
+                              terminalToRedrawOn() ? PlainConsole::Progress::Redrawn : PlainConsole::Progress::Lines);
+  return console;
 }
 
 }  // namespace visor

@@ -134,7 +134,9 @@ void TerminalConsole::presentSizeMessage() {
   erase();
   std::string message = "visor needs a window of at least " + std::to_string(formSize_.columns) + " columns and " +
                         std::to_string(formSize_.rows) + " rows; this one has " + std::to_string(COLS) +
-                        " columns and " + std::to_string(LINES) + " rows. Please enlarge the window.";
+                        " columns and " + std::to_string(LINES) +
+                        " rows. Please enlarge the window, or give the entries as arguments: "
+                        "visor CALIBRATING_POINT TEMPERATURE SPEED (see visor --help).";
   int row = 0;
   for (std::size_t start = 0; start < message.size() && row < LINES; ++row) {
     std::size_t width = static_cast<std::size_t>(COLS > 1 ? COLS - 1 : 1);

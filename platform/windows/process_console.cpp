@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/console/plain_console.h"
+#include "platform/standard_output.h"
 #include "platform/windows/console_control.h"
 #include "platform/windows/win32_console.h"
 
@@ -23,9 +24,18 @@ Console& processConsole(ConsoleSize formSize) {
   installConsoleControlHandler();
   static std::unique_ptr<Console> console = [formSize]() -> std::unique_ptr<Console> {
     if (auto windowsConsole = Win32Console::open(formSize)) return windowsConsole;
-    return std::make_unique<PlainConsole>(standardInputReader(), pendingConsoleStop, standardOutputPresent);
+    return std::make_unique<PlainConsole>(standardInputReader(), pendingConsoleStop, standardOutputPresent,
+                                          PlainConsole::Progress::Lines);
   }();
   return *console;
+}
+
+Console& processLineConsole() {
+  installConsoleControlHandler();
+  static PlainConsole console(
+      standardInputReader(), pendingConsoleStop, standardOutputPresent,
+      standardOutputIsTerminal() ? PlainConsole::Progress::Redrawn : PlainConsole::Progress::Lines);
+  return console;
 }
 
 }  // namespace visor

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "entry_texts.h"
+#include "frontend/entry_field.h"
 #include "frontend/entry_kind.h"
 #include "program_run.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <iterator>
 
-#include "entry_texts.h"
+#include "frontend/entry_field.h"
 #include "frontend/entry_kind.h"
 
 namespace visor::preflight {
@@ -24,6 +24,7 @@ const std::string_view kUsage =
     "  --max-height MM          the printer's height above the bed (Z 0)\n"
     "  --filament-diameter MM   for the filament's weight (default 1.75)\n"
     "  --filament-density G_CM3 for the filament's weight (default 1.24)\n"
+    "  --version                the program's name and version\n"
     "Exit status: 0 complete (and visor's output when it starts as such),\n"
     "1 truncated, malformed, differing, outside the printer, empty, not text or\n"
     "endless, 2 unreadable or bad arguments.\n";
@@ -37,12 +38,6 @@ bool readPositive(std::string_view text, double& value) {
   return error == std::errc{} && stop == end && std::isfinite(value) && value > 0.0;
 }
 
-bool readEntry(std::string_view text, EntryKind kind, char (&buffer)[16]) {
-  if (!isAcceptedEntry(text, kind)) return false;
-  setEntry(buffer, text);
-  return true;
-}
-
 // "C,T,S" as the form would take them.
 std::string readEntries(std::string_view text, UserSettings& entries) {
   const std::size_t first = text.find(',');
@@ -51,15 +46,20 @@ std::string readEntries(std::string_view text, UserSettings& entries) {
     return "--entries takes three entries: calibrating point, temperature, speed, "
            "e.g. --entries=0.3,210,230";
   }
-  if (!readEntry(text.substr(0, first), EntryKind::Calibration, entries.calibrationText)) {
-    return "--entries: the calibrating point must be a number from -40 to 200 as visor "
-           "takes it (at most nine characters of digits, \"-\" and \".\")";
-  }
-  if (!readEntry(text.substr(first + 1, second - first - 1), EntryKind::Temperature, entries.temperatureText)) {
-    return "--entries: the temperature must be 170 to 270, digits only, at most nine";
-  }
-  if (!readEntry(text.substr(second + 1), EntryKind::Speed, entries.speedText)) {
-    return "--entries: the speed must be 80 to 600, digits only, at most nine";
+  const struct {
+    std::string_view text;
+    EntryKind kind;
+    const char* name;
+    char (&buffer)[16];
+  } fields[] = {
+      {text.substr(0, first), EntryKind::Calibration, "calibrating point", entries.calibrationText},
+      {text.substr(first + 1, second - first - 1), EntryKind::Temperature, "temperature", entries.temperatureText},
+      {text.substr(second + 1), EntryKind::Speed, "speed", entries.speedText},
+  };
+  for (const auto& field : fields) {
+    if (!isAcceptedEntry(field.text, field.kind))
+      return std::string("--entries: the ") + field.name + " must be " + entryRequirement(field.kind);
+    setEntry(field.buffer, field.text);
   }
   return {};
 }
@@ -82,6 +82,10 @@ std::string parseArguments(const std::vector<std::string_view>& arguments, Argum
     }
     if (argument == "-h" || argument == "--help") {
       parsed.help = true;
+      continue;
+    }
+    if (argument == "--version") {
+      parsed.version = true;
       continue;
     }
     if (argument == "--no-verify") {
@@ -128,7 +132,7 @@ std::string parseArguments(const std::vector<std::string_view>& arguments, Argum
   }
   if (noVerify && entriesSeen) return "--entries and --no-verify together";
   if (noVerify) parsed.verify = VerifyMode::off;
-  if (!parsed.help && parsed.input.empty()) return "no file named";
+  if (!parsed.help && !parsed.version && parsed.input.empty()) return "no file named";
   return {};
 }
 

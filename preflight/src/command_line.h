@@ -13,6 +13,7 @@ struct Arguments {
   std::string input;
   std::string picture;
   bool help = false;
+  bool version = false;
   ReportOptions report;
   VerifyMode verify = VerifyMode::automatic;
   UserSettings entries;

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "entry_texts.h"
+#include "frontend/entry_field.h"
 #include "line_reader.h"
 #include "line_scan.h"
 #include "output_comparison.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "common/version.h"
 #include "file_scan.h"
 #include "platform/input_file.h"
 #include "platform/output_file.h"
@@ -102,6 +103,10 @@ int main(int argc, char** argv) {
   }
   if (arguments.help) {
     printTo(stdout, kUsage);
+    return 0;
+  }
+  if (arguments.version) {
+    printTo(stdout, "visor-inspect " + std::string(visor::packageVersion) + "\n");
     return 0;
   }
 

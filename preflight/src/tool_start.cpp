@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "entry_texts.h"
+#include "frontend/entry_field.h"
 #include "frontend/entry_kind.h"
 
 namespace visor::preflight {

@@ -5,7 +5,7 @@
 #include <span>
 
 #include "calibration_fit.h"
-#include "entry_texts.h"
+#include "frontend/entry_field.h"
 #include "frontend/entry_kind.h"
 #include "program_run.h"
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The executable's exit codes and report lines, one table row per case.
-# usage: command_line_test.sh VISOR_INSPECT FIXTURES_DIR
+# usage: command_line_test.sh VISOR_INSPECT FIXTURES_DIR VERSION
 set -u
 exe=$1
 fixtures=$2
+version=$3
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failures=0
@@ -75,10 +76,12 @@ expect 2 err '^usage: visor-inspect'                                     -- "$f/
 expect 2 err '^usage: visor-inspect'                                     -- "$f/g92_resets_e.g" --png
 expect 2 err "needs a number above 0, not 'wide'"                        -- --bed-diameter wide "$f/g92_resets_e.g"
 expect 2 err 'needs a number above 0'                                    -- --max-height=-5 "$f/g92_resets_e.g"
-expect 2 err 'the temperature must be 170 to 270'                        -- --entries=0.3,2100,230 "$f/g92_resets_e.g"
+expect 2 err 'the temperature must be a number from 170 to 270, at most nine characters: digits only$' -- --entries=0.3,2100,230 "$f/g92_resets_e.g"
+expect 2 err 'the calibrating point must be a number from -40 to 200'   -- --entries=0.3x,210,230 "$f/g92_resets_e.g"
 expect 2 err 'takes three entries'                                       -- --entries=0.3,210 "$f/g92_resets_e.g"
 expect 2 err 'together'                                                  -- --no-verify --entries=0.3,210,230 "$f/g92_resets_e.g"
 expect 0 out '^usage: visor-inspect'                                     -- --help
+expect 0 out "^visor-inspect ${version//./\\.}\$"                          -- --version
 
 # The picture: written where asked, or a reason why not.
 expect 0 out "^picture: $scratch/fixture.png$"                           -- --png "$scratch/fixture.png" "$f/g92_resets_e.g"

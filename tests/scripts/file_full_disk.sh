@@ -57,11 +57,16 @@ cmp -s "$work/modes.before" "$work/modes.after" || fail "full disk in a terminal
 check_left_alone "full disk in a terminal"
 tmux_stop
 
-# A read-only file system under the current directory.
+# A read-only file system under the current directory: told before the
+# form asks for anything, and so with the entries as arguments.
 mount -o remount,ro "$disk"
-status=0
-(cd "$disk" && printf '0.3\n210\n230\n\n' | "$visor" > "$work/out.txt" 2> "$work/err.txt") || status=$?
-[ "$status" -eq 1 ] || fail "read-only directory: exit code $status"
-[ "$(cat "$work/err.txt")" = "$read_only_message" ] || fail "read-only directory: $(cat "$work/err.txt")"
-check_left_alone "read-only directory"
+for arguments in "" "0.3 210 230"; do
+  status=0
+  # shellcheck disable=SC2086
+  (cd "$disk" && printf '0.3\n210\n230\n\n' | "$visor" $arguments > "$work/out.txt" 2> "$work/err.txt") || status=$?
+  [ "$status" -eq 1 ] || fail "read-only directory ($arguments): exit code $status"
+  [ "$(cat "$work/err.txt")" = "$read_only_message" ] || fail "read-only directory: $(cat "$work/err.txt")"
+  [ ! -s "$work/out.txt" ] || fail "read-only directory ($arguments): $(cat "$work/out.txt")"
+  check_left_alone "read-only directory ($arguments)"
+done
 echo ok

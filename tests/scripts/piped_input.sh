@@ -17,7 +17,9 @@ declare -A line=(
   [S]='Enter speed value (230 strongly encouraged 600 maximum):'
   [E]='Error:            typed number is invalid'
   [F]='Created file:     dagoma0.g (in current directory)'
+  [K]='Press any key to end.'
 )
+for percent in 10 20 30 40 50 60 70 80 90 100; do line[$percent]="Progress: $percent %"; done
 ended='visor: The input ended before all three entries were given; no file was written.'
 not_written='dagoma0.g was not written and an earlier dagoma0.g is unchanged.'
 
@@ -26,11 +28,11 @@ expected_lines() { for key in "$@"; do printf '%s\n' "${line[$key]}"; done; }
 # A complete run through a pipe. "\r", "\r\n" and "\n" are one Enter each,
 # bytes that are no key of the field are skipped, the rejected temperature
 # restarts the whole form, and the end of the input at the final wait
-# counts as the key.
+# counts as the key. The progress is a line every ten percent.
 status=0
 printf '5\r\n169\r-4 0\r\n170\rx80\n' | env --default-signal "$visor" > out.txt 2> err.txt || status=$?
 [ "$status" -eq 0 ] || fail "complete run: exit code $status"
-diff <(expected_lines C T E C T S F) out.txt || fail "complete run: lines"
+diff <(expected_lines C T E C T S 10 20 30 40 50 60 70 80 90 100 F K) out.txt || fail "complete run: lines"
 [ ! -s err.txt ] || fail "complete run: $(cat err.txt)"
 ! grep -q $'\e' out.txt || fail "complete run: escape sequence in the output"
 [ "$(file_digest dagoma0.g)" = "$(golden_digest "$table" -40 170 80)" ] || fail "complete run: file differs"

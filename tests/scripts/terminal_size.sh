@@ -10,6 +10,8 @@ trap 'tmux_stop; rm -rf "$work"' EXIT
 tmux_start "$work" 100 20 "$visor"
 tmux_wait_for "at least 119 columns and 22 rows"
 tmux_screen | tr -s ' \n' ' ' | grep -qF "this one has 100 columns and 20 rows" || fail "current size named"
+tmux_screen | tr -s ' \n' ' ' | grep -qF "as arguments: visor CALIBRATING_POINT TEMPERATURE SPEED" ||
+  fail "argument form named"
 tmux_screen | grep -qF "Quillbrookworx" && fail "form drawn in a window too small"
 tmux_keys 5  # keys typed at the message do not reach the form
 tmux_resize 130 30
