@@ -47,12 +47,14 @@ constexpr std::uint32_t noTimeLimit = std::numeric_limits<std::uint32_t>::max();
 // exchange long after whatever disturbed them has gone.
 constexpr auto spinTime = std::chrono::microseconds(50);
 
-// Each look at the mailbox while the other side fills it pulls the cache
-// line away between that side's stores, and the next store must fetch it
-// back. A few pauses between looks let a line and its hand-over go out in
-// one burst: with four, an exchange took a quarter less time than with one;
-// two and eight lay between, sixteen was slower than one.
-constexpr int pausesBetweenLooks = 4;
+// Pauses before the next look at the mailbox. An answer seen one look late
+// costs the time between looks, and a pause lasts 25 ns on some hosts: there
+// a look after every pause made an exchange of the channel alone half as
+// long as a look after every fourth. Yet each look while the other side
+// fills the mailbox pulls the cache line away between its stores; so only
+// the first looks, while an answer is due within a round trip, come after
+// every pause, and a wait that has lasted a while looks every fourth.
+constexpr int pausesBeforeLook(unsigned looks) { return looks < 4 ? 1 : looks < 8 ? 2 : 4; }
 
 // Sleeps until `ready(state)` or the deadline; the state last seen.
 template <class Ready>
@@ -83,7 +85,7 @@ bool spinFor(Mailbox& box, Side side, Ready ready, std::uint32_t& seen) {
   Clock::time_point start{};  // read once an answer is late: the clock costs more than a pause
   for (unsigned i = 1; box.cpu[other(side)].load(std::memory_order_relaxed) != cpu; ++i) {
     if (ready(seen = box.state.load(std::memory_order_acquire))) return true;
-    for (int pause = 0; pause < pausesBetweenLooks; ++pause) cpuRelax();
+    for (int pause = pausesBeforeLook(i); pause > 0; --pause) cpuRelax();
     if (i % 16 != 0) continue;
     const Clock::time_point now = Clock::now();
     if (start == Clock::time_point{}) start = now;
