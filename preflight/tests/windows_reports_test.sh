@@ -105,5 +105,21 @@ else
   failures=$((failures + 1))
 fi
 
+# A write that fails (past a file-size limit, its signal ignored as a Windows
+# program gets none) keeps the earlier picture and leaves no temporary file.
+# The server starts first, unlimited: it writes the prefix's registry.
+WINEPREFIX=${emulator[1]:-} wineserver -p10 2>/dev/null
+printf 'earlier picture\n' >kept.png
+(trap '' XFSZ && ulimit -f 8 && exec "${emulator[@]}" "$windows_exe" --png kept.png dagoma0.g) >/dev/null 2>windows.err
+status=$?
+if [[ $status -eq 2 && $(cat kept.png) == "earlier picture" ]] && ! ls -A | grep -q '^\.kept\.png'; then
+  passes=$((passes + 1))
+else
+  echo "FAIL: a failed picture write: exit $status, $(head -c 40 kept.png), $(ls -A | grep '^\.kept' | head -1)"
+  sed 's/^/  windows err: /' windows.err | head -5
+  failures=$((failures + 1))
+fi
+has "failed picture write named" '^visor-inspect: Cannot write kept\.png: ' windows.err
+
 echo "$passes passed, $failures failed"
 [[ $failures -eq 0 ]]
