@@ -7,7 +7,6 @@
 
 #include "frontend/console_text.h"
 #include "frontend/form.h"
-#include "frontend/frame.h"
 #include "platform/console/cell_glyph.h"
 #include "support/memory_console.h"
 
