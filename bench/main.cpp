@@ -26,7 +26,7 @@
 
 #include "bench/measures.h"
 #include "generator/generator.h"
-#include "platform/peak_memory.h"
+#include "platform/process_usage.h"
 
 namespace visor::bench {
 namespace {

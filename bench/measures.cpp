@@ -14,10 +14,10 @@
 #include "generator/generator.h"
 #include "generator/generator_thread.h"
 #include "platform/address_wait.h"
-#include "platform/console/memory_console.h"
-#include "platform/output_file.h"
+#include "platform/process_usage.h"
 #include "platform/thread.h"
-#include "platform/thread_switches.h"
+#include "save/output_file.h"
+#include "support/memory_console.h"
 
 namespace visor::bench {
 
@@ -147,10 +147,10 @@ double channelRun(bool stalls, SwitchMarks& marks) {
   SwitchMarks senderMarks{};
   SwitchMarks receiverMarks{};
   auto start = Clock::now();
-  PipeHandle server = createServerEnd();
+  MailboxEnd* server = createServerEnd();
   require(server != nullptr, "no server end");
   std::thread sender([&senderMarks, stalls] {
-    PipeHandle handle = openClientEnd();
+    MailboxEnd* handle = openClientEnd();
     if (handle == nullptr) return;
     ClientEnd client(handle);
     senderMarks[0] = threadContextSwitches().voluntary;
@@ -163,9 +163,9 @@ double channelRun(bool stalls, SwitchMarks& marks) {
     }
     client.sendLine("-EOT-", 5);
     senderMarks[3] = threadContextSwitches().voluntary;
-    closePipe(handle);
+    closeEnd(handle);
   });
-  bool connected = connectNamedPipe(server, 5000);
+  bool connected = awaitClient(server, 5000);
   receiverMarks[0] = threadContextSwitches().voluntary;
   DiscardingFileSystem discarding;
   OutputFile file(discarding, "channel.g");
@@ -176,8 +176,8 @@ double channelRun(bool stalls, SwitchMarks& marks) {
   acknowledge(server);
   receiverMarks[3] = threadContextSwitches().voluntary;
   sender.join();
-  disconnectNamedPipe(server);
-  closePipe(server);
+  disconnectClient(server);
+  closeEnd(server);
   require(end == ReceiveEnd::EndMarker && lineCount == expectedLineCount, "the channel lost lines");
   double seconds = secondsSince(start);
   for (std::size_t i = 0; i < marks.size(); ++i) marks[i] = senderMarks[i] + receiverMarks[i];

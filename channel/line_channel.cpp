@@ -14,11 +14,11 @@ constexpr std::uint32_t pollMs = 100;
 }  // namespace
 
 void ClientEnd::sendLine(const char* text, std::size_t length) {
-  if (!broken_) broken_ = !postLine(handle_, text, length) || !awaitAcknowledgement(handle_);
+  if (!broken_) broken_ = !postLine(end_, text, length) || !awaitAcknowledgement(end_);
 }
 
-ReceiveEnd receiveLines(PipeHandle server, OutputFile& file, ReceiveDisplay& display, std::uint64_t& lineCount) {
-  // One byte more than a read takes, so the buffer always ends in a NUL.
+ReceiveEnd receiveLines(MailboxEnd* server, OutputFile& file, ReceiveDisplay& display, std::uint64_t& lineCount) {
+  // One byte more than a line may have, so the buffer always ends in a NUL.
   char buffer[maxLineBytes + 1] = {};
   lineCount = 0;
   for (;;) {

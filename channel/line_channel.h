@@ -5,7 +5,7 @@
 
 #include "channel/line_mailbox.h"
 #include "common/line_sink.h"
-#include "platform/output_file.h"
+#include "save/output_file.h"
 
 namespace visor {
 
@@ -13,12 +13,11 @@ namespace visor {
 // for its acknowledgement.
 class ClientEnd final : public LineSink {
  public:
-  explicit ClientEnd(PipeHandle handle) : handle_(handle) {}
+  explicit ClientEnd(MailboxEnd* end) : end_(end) {}
   void sendLine(const char* text, std::size_t length) override;
-  PipeHandle handle() const { return handle_; }
 
  private:
-  PipeHandle handle_;
+  MailboxEnd* end_;
   bool broken_ = false;  // nobody left to wait for
 };
 
@@ -39,6 +38,6 @@ enum class ReceiveEnd { EndMarker, Broken, Stopped, FileFailed };
 
 // Receives, counts, shows, stores and acknowledges lines until the end
 // marker, which it returns on without acknowledging it.
-ReceiveEnd receiveLines(PipeHandle server, OutputFile& file, ReceiveDisplay& display, std::uint64_t& lineCount);
+ReceiveEnd receiveLines(MailboxEnd* server, OutputFile& file, ReceiveDisplay& display, std::uint64_t& lineCount);
 
 }  // namespace visor

@@ -115,7 +115,7 @@ struct Instance;
 
 }  // namespace
 
-struct PipeEnd {
+struct MailboxEnd {
   Instance* instance;
   Side side;
 };
@@ -124,7 +124,7 @@ namespace {
 
 struct Instance {
   Mailbox box;
-  PipeEnd ends[2] = {{this, client}, {this, server}};
+  MailboxEnd ends[2] = {{this, client}, {this, server}};
   std::atomic<int> openEnds{1};
   bool clientOpened = false;
 };
@@ -134,14 +134,14 @@ std::mutex tableMutex;
 std::condition_variable clientArrived;
 std::array<Instance*, 2> listening{};
 
-void closeSide(PipeEnd& end) {
+void closeSide(MailboxEnd& end) {
   end.instance->box.state.fetch_or(closed(end.side), std::memory_order_release);
   wakeAllOnAddress(end.instance->box.state);
 }
 
 }  // namespace
 
-PipeHandle createServerEnd() {
+MailboxEnd* createServerEnd() {
   std::lock_guard lock(tableMutex);
   for (Instance*& slot : listening) {
     if (slot != nullptr) continue;
@@ -151,7 +151,7 @@ PipeHandle createServerEnd() {
   return nullptr;
 }
 
-PipeHandle openClientEnd() {
+MailboxEnd* openClientEnd() {
   std::lock_guard lock(tableMutex);
   for (Instance* instance : listening) {
     if (instance == nullptr || instance->clientOpened) continue;
@@ -163,13 +163,13 @@ PipeHandle openClientEnd() {
   return nullptr;
 }
 
-bool connectNamedPipe(PipeHandle end, std::uint32_t timeoutMs) {
+bool awaitClient(MailboxEnd* end, std::uint32_t timeoutMs) {
   std::unique_lock lock(tableMutex);
   return clientArrived.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                                 [end] { return end->instance->clientOpened; });
 }
 
-bool postLine(PipeHandle end, const char* text, std::size_t length) {
+bool postLine(MailboxEnd* end, const char* text, std::size_t length) {
   Mailbox& box = end->instance->box;
   if (length > maxLineBytes) return false;
   copyShort(box.line, text, length);
@@ -177,12 +177,12 @@ bool postLine(PipeHandle end, const char* text, std::size_t length) {
   return (handOver(box, client) & closed(server)) == 0;
 }
 
-bool awaitAcknowledgement(PipeHandle end) {
+bool awaitAcknowledgement(MailboxEnd* end) {
   auto acknowledged = [](std::uint32_t state) { return (state & (linePosted | closed(server))) != linePosted; };
   return (await(end->instance->box, client, acknowledged, noTimeLimit) & linePosted) == 0;
 }
 
-long awaitLine(PipeHandle end, char* buffer, std::uint32_t timeoutMs) {
+long awaitLine(MailboxEnd* end, char* buffer, std::uint32_t timeoutMs) {
   Mailbox& box = end->instance->box;
   std::uint32_t seen = await(
       box, server, [](std::uint32_t state) { return (state & (linePosted | closed(client))) != 0; }, timeoutMs);
@@ -193,11 +193,11 @@ long awaitLine(PipeHandle end, char* buffer, std::uint32_t timeoutMs) {
   return (seen & closed(client)) ? channelBroken : lineTimedOut;
 }
 
-void acknowledge(PipeHandle end) { handOver(end->instance->box, server); }
+void acknowledge(MailboxEnd* end) { handOver(end->instance->box, server); }
 
-void disconnectNamedPipe(PipeHandle end) { closeSide(*end); }
+void disconnectClient(MailboxEnd* end) { closeSide(*end); }
 
-void closePipe(PipeHandle end) {
+void closeEnd(MailboxEnd* end) {
   if (end == nullptr) return;
   Instance* instance = end->instance;
   closeSide(*end);

@@ -11,9 +11,9 @@
 #include "frontend/layout.h"
 #include "frontend/progress.h"
 #include "generator/generator_thread.h"
-#include "platform/output_file.h"
 #include "platform/process.h"
 #include "platform/thread.h"
+#include "save/output_file.h"
 
 namespace visor {
 
@@ -65,8 +65,7 @@ int reportOwn(const RunContext& context, std::string_view message, std::string_v
 
 int reportStop(const RunContext& context, int exitCode) {
   context.console.restore();
-  tell(context, "Stopped by " + interruptionName(exitCode) +
-                    "; dagoma0.g was not written and an earlier dagoma0.g is unchanged.");
+  tell(context, "Stopped by " + interruptionName(exitCode) + "; " + std::string(layout::notWritten));
   return exitCode;
 }
 
@@ -128,23 +127,23 @@ int runVisor(const RunContext& context) {
   OutputFile file(context.files, std::string(layout::outputFileName));
   if (!file.create()) return report(context, file.failure(), exitFailure);
 
-  PipeHandle server = createServerEnd();
+  MailboxEnd* server = createServerEnd();
   if (server == nullptr) return reportOwn(context, "Cannot create named pipe.", {}, {}, exitFailure);
   // From here on every way out closes the server end, so that a generator
   // still sending finds the channel gone and finishes instead of waiting.
   auto fail = [&](std::string_view message) {
     file.discard();
-    closePipe(server);
+    closeEnd(server);
     return report(context, message, exitFailure);
   };
   auto failOwn = [&](std::string_view message, std::string_view subject, std::error_code reason) {
     file.discard();
-    closePipe(server);
+    closeEnd(server);
     return reportOwn(context, message, subject, reason, exitFailure);
   };
   auto stop = [&](int exitCode) {
     file.discard();
-    closePipe(server);
+    closeEnd(server);
     return reportStop(context, exitCode);
   };
 
@@ -157,7 +156,7 @@ int runVisor(const RunContext& context) {
       }))
     return failOwn("Cannot create thread.", "The generator thread cannot be started", error);
 
-  while (!connectNamedPipe(server, connectPollMs)) {
+  while (!awaitClient(server, connectPollMs)) {
     if (run->ended.load()) return failOwn("Cannot open pipe.", {}, {});
     if (int exitCode = console.stopRequest()) return stop(exitCode);
   }
@@ -183,8 +182,8 @@ int runVisor(const RunContext& context) {
   if (!file.commit()) return fail(file.failure());
   writeAt(console, layout::closingAt, layout::closing);
   console.showLine(layout::closing, LineUse::Kept);
-  disconnectNamedPipe(server);
-  closePipe(server);
+  disconnectClient(server);
+  closeEnd(server);
 
   if (!context.entries) {
     console.showLine(layout::keyPrompt, LineUse::Transient);

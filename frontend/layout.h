@@ -55,5 +55,7 @@ inline constexpr Coord speedPromptAt{4, 18};
 inline constexpr std::string_view speedPrompt = "Enter speed value (230 strongly encouraged 600 maximum):";
 
 inline constexpr std::string_view outputFileName = "dagoma0.g";
+// After a run that ends before the file is complete.
+inline constexpr std::string_view notWritten = "dagoma0.g was not written and an earlier dagoma0.g is unchanged.";
 
 }  // namespace visor::layout

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -10,7 +11,20 @@
 
 using visor::CommandLine;
 
+namespace {
+
+std::string windowTooSmall(visor::ConsoleSize needed, visor::ConsoleSize actual) {
+  return "visor needs a window of at least " + std::to_string(needed.columns) + " columns and " +
+         std::to_string(needed.rows) + " rows; this one has " + std::to_string(actual.columns) + " columns and " +
+         std::to_string(actual.rows) +
+         " rows. Please enlarge the window, or give the entries as arguments: "
+         "visor CALIBRATING_POINT TEMPERATURE SPEED (see visor --help).";
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  visor::describeCrashes("visor", visor::layout::notWritten);
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   const CommandLine line = visor::readCommandLine(arguments);
   switch (line.action) {
@@ -23,8 +37,8 @@ int main(int argc, char** argv) {
     case CommandLine::Action::Entries: break;
   }
   const bool given = line.action == CommandLine::Action::Entries;
-  visor::RunContext context =
-      visor::processRunContext(given ? visor::processLineConsole() : visor::processConsole(visor::layout::formSize));
+  visor::RunContext context = visor::processRunContext(
+      given ? visor::processLineConsole() : visor::processConsole({visor::layout::formSize, windowTooSmall}));
   if (given) context.entries = line.entries;
   // The generator thread may still be returning; the process ends with it.
   visor::endProcess(visor::runVisor(context));

@@ -8,12 +8,12 @@
 namespace visor {
 
 int generatorThread(const UserSettings& settings) {
-  PipeHandle handle = openClientEnd();
+  MailboxEnd* handle = openClientEnd();
   if (handle == nullptr) return -1;
   ClientEnd client(handle);
   auto generator = std::make_unique<Generator>(makeGenerator(settings, client));
   generateProgram(*generator);
-  closePipe(handle);
+  closeEnd(handle);
   return 0;
 }
 

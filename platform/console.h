@@ -52,8 +52,9 @@ enum class LineUse {
 // translation and every other console shows what a Windows console would.
 //
 // The consoles: Win32Console (windows/), the Windows console itself;
-// TerminalConsole (linux/), a terminal through curses; PlainConsole, for
-// output that is not a screen; MemoryConsole, for tests (both console/).
+// TerminalConsole (linux/), a terminal through curses; PlainConsole
+// (console/), for output that is not a screen; and for tests MemoryConsole
+// (tests/support/).
 // Where a call does nothing:
 //   setTitle          a terminal without a status line; plain lines
 //   setCodePages      a terminal, whose encoding is the user's; plain lines

@@ -12,14 +12,13 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/link_rule.h"
+#include "platform/last_error.h"
+#include "platform/linux/link_rule.h"
 #include "platform/linux/signals.h"
 
 namespace visor {
 
 namespace {
-
-std::error_code lastError() { return {errno, std::generic_category()}; }
 
 // The names of `path` in order, put before those still to be followed. A
 // final "/" names a directory, as a final "." does.

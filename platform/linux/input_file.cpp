@@ -6,13 +6,9 @@
 
 #include <cerrno>
 
+#include "platform/last_error.h"
+
 namespace visor {
-
-namespace {
-
-std::error_code lastError() { return {errno, std::generic_category()}; }
-
-}  // namespace
 
 std::error_code openInput(const std::string& path, InputFile& file) {
   file = InputFile{};

@@ -9,7 +9,10 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <vector>
+
+#include "platform/process.h"
 
 namespace visor {
 
@@ -49,6 +52,12 @@ struct CrashRestore {
   char bytes[256] = {};
   std::size_t length = 0;
 } crashRestore;
+
+// What a crash writes, filled once at start.
+struct CrashReport {
+  char program[64] = {};
+  char removedNote[256] = {};
+} crashReport;
 
 // The temporary file being written, which a crash removes as well.
 struct CrashRemoval {
@@ -101,9 +110,14 @@ extern "C" void restoreAndDie(int signal) {
     writeAll(crashRestore.fd, crashRestore.bytes, crashRestore.length);
     if (inForeground(crashRestore.fd)) tcsetattr(crashRestore.fd, TCSANOW, &crashRestore.modes);
   }
-  const char* parts[] = {
-      "visor: Internal fault (", crashName(signal),
-      fileRemoved ? "); dagoma0.g was not written and an earlier dagoma0.g is unchanged.\n" : ").\n"};
+  const bool noted = fileRemoved && crashReport.removedNote[0] != '\0';
+  const char* parts[] = {crashReport.program,
+                         crashReport.program[0] != '\0' ? ": " : "",
+                         "Internal fault (",
+                         crashName(signal),
+                         noted ? "); " : ").",
+                         noted ? crashReport.removedNote : "",
+                         "\n"};
   for (const char* part : parts) writeAll(2, part, std::strlen(part));
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
@@ -206,6 +220,12 @@ void armCrashRestore(int fd, const termios& modes, const std::string& resetBytes
 }
 
 void disarmCrashRestore() { crashRestore.armed.store(false); }
+
+void describeCrashes(std::string_view program, std::string_view removedNote) {
+  // Cut short rather than lost: the handler reads fixed arrays.
+  program.copy(crashReport.program, sizeof crashReport.program - 1);
+  removedNote.copy(crashReport.removedNote, sizeof crashReport.removedNote - 1);
+}
 
 void removeOnCrash(int directory, const std::string& name) {
   crashRemoval.armed.store(false);

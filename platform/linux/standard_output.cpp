@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "platform/last_error.h"
+
 namespace visor {
 
 bool standardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
@@ -19,7 +21,7 @@ std::error_code writeStandardOutput(const unsigned char* data, std::size_t size)
   while (size > 0) {
     const ssize_t written = ::write(STDOUT_FILENO, data, size);
     if (written < 0 && errno == EINTR) continue;
-    if (written < 0) return {errno, std::generic_category()};
+    if (written < 0) return lastError();
     if (written == 0) return std::make_error_code(std::errc::no_space_on_device);
     data += written;
     size -= static_cast<std::size_t>(written);

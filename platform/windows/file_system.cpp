@@ -9,6 +9,7 @@
 #include <climits>
 #include <string>
 
+#include "platform/last_error.h"
 #include "platform/windows/errors.h"
 #include "platform/windows/file_identity.h"
 
@@ -16,9 +17,8 @@ namespace visor {
 
 namespace {
 
-// Every error goes through generic_category, so that messages read as on
-// Linux whether they come from the C runtime or from a Win32 call.
-std::error_code lastRuntimeError() { return {errno, std::generic_category()}; }
+// A Win32 error goes through generic_category too, so that messages read
+// the same whether they come from the C runtime or from a Win32 call.
 std::error_code win32Error(DWORD error) { return {errnoFromWin32Error(error), std::generic_category()}; }
 std::error_code lastWin32Error() { return win32Error(GetLastError()); }
 
@@ -103,7 +103,7 @@ class WindowsFileSystem final : public FileSystem {
         handle = fd;
         return {};
       }
-      if (errno != EEXIST) return lastRuntimeError();
+      if (errno != EEXIST) return lastError();
     }
     return std::make_error_code(std::errc::file_exists);
   }
@@ -117,15 +117,15 @@ class WindowsFileSystem final : public FileSystem {
     int result = _write(handle, data, count);
     if (result < 0) {
       written = 0;
-      return lastRuntimeError();
+      return lastError();
     }
     written = static_cast<std::size_t>(result);
     return {};
   }
 
-  std::error_code sync(Handle handle) override { return _commit(handle) == 0 ? std::error_code{} : lastRuntimeError(); }
+  std::error_code sync(Handle handle) override { return _commit(handle) == 0 ? std::error_code{} : lastError(); }
 
-  std::error_code close(Handle handle) override { return _close(handle) == 0 ? std::error_code{} : lastRuntimeError(); }
+  std::error_code close(Handle handle) override { return _close(handle) == 0 ? std::error_code{} : lastError(); }
 
   std::error_code replace(const SaveTarget& target, const std::string& temporaryName) override {
     // Write-through: the call returns once the new name is on the disk.

@@ -8,15 +8,10 @@
 #include <cerrno>
 #include <climits>
 
+#include "platform/last_error.h"
 #include "platform/windows/file_identity.h"
 
 namespace visor {
-
-namespace {
-
-std::error_code lastError() { return {errno, std::generic_category()}; }
-
-}  // namespace
 
 std::error_code openInput(const std::string& path, InputFile& file) {
   file = InputFile{};

@@ -14,6 +14,8 @@ void endProcess(int exitCode) {
 
 void failWritesPastFileSizeLimit() {}
 
+void describeCrashes(std::string_view, std::string_view) {}
+
 // The console events, by the exit codes that stand for them.
 std::string interruptionName(int exitCode) {
   switch (exitCode) {

@@ -4,9 +4,9 @@
 #include <io.h>
 #include <windows.h>
 
-#include <cerrno>
 #include <climits>
 
+#include "platform/last_error.h"
 #include "platform/windows/file_identity.h"
 
 namespace visor {
@@ -20,7 +20,7 @@ std::error_code writeStandardOutput(const unsigned char* data, std::size_t size)
   _setmode(1, _O_BINARY);
   while (size > 0) {
     const int written = _write(1, data, static_cast<unsigned>(size < INT_MAX ? size : INT_MAX));
-    if (written < 0) return {errno, std::generic_category()};
+    if (written < 0) return lastError();
     if (written == 0) return std::make_error_code(std::errc::no_space_on_device);
     data += written;
     size -= static_cast<std::size_t>(written);

@@ -13,11 +13,11 @@
 #include "common/version.h"
 #include "file_scan.h"
 #include "platform/input_file.h"
-#include "platform/output_file.h"
 #include "platform/process.h"
 #include "platform/standard_output.h"
 #include "progress_line.h"
 #include "report_text.h"
+#include "save/output_file.h"
 #include "toolpath_picture.h"
 #include "toolpath_views.h"
 

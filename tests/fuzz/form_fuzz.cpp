@@ -14,8 +14,8 @@
 #include "frontend/driver.h"
 #include "frontend/layout.h"
 #include "platform/console/key_source.h"
-#include "platform/console/memory_console.h"
 #include "support/entry_oracle.h"
+#include "support/memory_console.h"
 #include "support/memory_file_system.h"
 
 namespace {
