@@ -13,8 +13,9 @@ constexpr std::uint32_t pollMs = 100;
 
 }  // namespace
 
-void ClientEnd::sendLine(const char* text, std::size_t length) {
+bool ClientEnd::sendLine(const char* text, std::size_t length) {
   if (!broken_) broken_ = !postLine(handle_, text, length) || !awaitAcknowledgement(handle_);
+  return !broken_;
 }
 
 ReceiveEnd receiveLines(PipeHandle server, OutputFile& file, ReceiveDisplay& display, std::uint64_t& lineCount) {

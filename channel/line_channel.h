@@ -14,7 +14,8 @@ namespace visor {
 class ClientEnd final : public LineSink {
  public:
   explicit ClientEnd(PipeHandle handle) : handle_(handle) {}
-  void sendLine(const char* text, std::size_t length) override;
+  // False once the channel is broken: nobody takes the lines any more.
+  bool sendLine(const char* text, std::size_t length) override;
   PipeHandle handle() const { return handle_; }
 
  private:

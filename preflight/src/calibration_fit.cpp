@@ -6,8 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "frontend/entry_field.h"
-#include "frontend/entry_kind.h"
+#include "common/entry_rules.h"
 #include "program_run.h"
 
 namespace visor::preflight {
@@ -48,7 +47,7 @@ Trial tryCalibration(const UserSettings& settings, float value, std::span<const 
   Trial trial{heights.size(), 0};
   std::size_t next = from;
   if (next == heights.size()) return trial;
-  runProgram(settings, value, [&](std::uint64_t number, std::string_view line) {
+  visitProgram(settings, value, [&](std::uint64_t number, std::string_view line) {
     const HeightLine& height = heights[next];
     if (number < height.line.number) return true;
     line.remove_suffix(1);
@@ -115,7 +114,7 @@ std::optional<std::string> calibrationText(const UserSettings& settings, float v
       if (!isAcceptedEntry(candidateText, EntryKind::Calibration)) continue;
       UserSettings trial = settings;
       setEntry(trial.calibrationText, candidateText);
-      const float candidateValue = calibrationValue(trial);
+      const float candidateValue = calibratingPoint(trial.calibrationText);
       if (candidateValue == value && std::signbit(candidateValue) == std::signbit(value)) {
         return std::string(text);
       }

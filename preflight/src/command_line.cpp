@@ -5,8 +5,7 @@
 #include <cmath>
 #include <iterator>
 
-#include "frontend/entry_field.h"
-#include "frontend/entry_kind.h"
+#include "common/entry_rules.h"
 
 namespace visor::preflight {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "frontend/entry_field.h"
+#include "common/entry_rules.h"
 #include "line_reader.h"
 #include "line_scan.h"
 #include "output_comparison.h"
@@ -97,7 +97,7 @@ Verification scanAndVerify(ScannedLines& lines, const ScanRequest& request) {
   std::string_view line;
   bool terminated = true;
   if (request.verify != VerifyMode::off) {
-    while (firstLines.size() < kStartLines && lines.next(line, terminated)) {
+    while (firstLines.size() < startLines && lines.next(line, terminated)) {
       firstLines.push_back(keptFirstLine(line));
       firstTerminated.push_back(terminated);
     }
@@ -127,7 +127,7 @@ Verification scanAndVerify(ScannedLines& lines, const ScanRequest& request) {
     }
     return lines.next(found, foundTerminated);
   };
-  const float guessCalibration = calibrationValue(guess);
+  const float guessCalibration = calibratingPoint(guess.calibrationText);
   const ComparisonPass pass = compareWithProgram(guess, guessCalibration, source);
   while (source(line, terminated)) {}
   verification = settleVerification(pass, guess, guessCalibration, request.verify == VerifyMode::given);

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "program_lines.h"
+#include "program_run.h"
 
 namespace visor::preflight {
 
@@ -18,13 +18,16 @@ FoundLine keep(std::uint64_t number, std::string_view text, bool terminated) {
   return {number, std::string(text.substr(0, kMaxKeptLength)), terminated};
 }
 
-class Comparison {
+// Takes the generator's lines as it makes them, each against the file's
+// next line; says stop once the comparison is over.
+class Comparison final : public LineSink {
  public:
   Comparison(const UserSettings& guess, const FoundLineSource& source)
       : source_(source), xMovePrefix_(std::string("G1 F") + guess.speedText + " E") {}
 
-  // One line of the program; false once the comparison is over.
-  bool take(std::uint64_t number, std::string_view programLine) {
+  bool sendLine(const char* text, std::size_t length) override {
+    const std::uint64_t number = ++programLines_;
+    const std::string_view programLine(text, length);
     const std::string_view expected = programLine.substr(0, programLine.size() - 1);
     if (pendingGap_) {
       settleGap(expected);
@@ -65,7 +68,7 @@ class Comparison {
   }
 
   // After the program's last line: the file should end too.
-  void finish(std::uint64_t programLines) {
+  void finish() {
     if (pendingGap_) {
       settleGap({});
       return;
@@ -73,7 +76,7 @@ class Comparison {
     std::string_view line;
     bool terminated = true;
     if (source_(line, terminated)) {
-      pass_.differing = keep(programLines + 1, line, terminated);
+      pass_.differing = keep(programLines_ + 1, line, terminated);
       pass_.gap = ComparisonPass::Gap::extra;
     }
   }
@@ -128,19 +131,14 @@ class Comparison {
   // guess; empty past the program's end.
   std::string differingExpected_;
   bool pendingGap_ = false;
+  std::uint64_t programLines_ = 0;
 };
 
 }  // namespace
 
 ComparisonPass compareWithProgram(const UserSettings& guess, float calibration, const FoundLineSource& nextFoundLine) {
   Comparison comparison(guess, nextFoundLine);
-  ProgramLines program(guess, calibration);
-  std::uint64_t number = 0;
-  std::string_view line;
-  while (program.next(line)) {
-    if (!comparison.take(++number, line)) return std::move(comparison.result());
-  }
-  comparison.finish(number);
+  if (runProgramAhead(guess, calibration, comparison)) comparison.finish();
   return std::move(comparison.result());
 }
 

@@ -1,49 +1,107 @@
 #include "program_run.h"
 
-#include <memory>
+#include <array>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
 
-#include "common/line_sink.h"
 #include "generator/generator.h"
 
 namespace visor::preflight {
 
 namespace {
 
-// Thrown through the generator to end a run early; the generator holds
-// nothing that needs more than its destructors.
-struct RunStopped {};
+// Large enough that handing a block over is rare next to making its lines.
+constexpr std::size_t blockBytes = std::size_t{1} << 18;
+constexpr std::size_t blockCount = 4;
 
-class VisitingSink final : public LineSink {
+// A ring of blocks between the generator's thread, which fills block
+// `produced % blockCount`, and the taker's, which reads the full ones
+// from `consumed` on: the two never touch the same block.
+class BlockRing final : public LineSink {
  public:
-  explicit VisitingSink(const ProgramLineVisitor& visit) : visit_(visit) {}
+  BlockRing() {
+    for (std::string& block : blocks_) block.reserve(blockBytes);
+  }
 
-  void sendLine(const char* text, std::size_t length) override {
-    // The end marker is the one text without a line end; it is no line.
-    if (length == 0 || text[length - 1] != '\n') return;
-    if (!visit_(++number_, std::string_view(text, length))) throw RunStopped{};
+  // On the generator's thread.
+  bool sendLine(const char* text, std::size_t length) override {
+    std::string& block = blocks_[produced_ % blockCount];
+    block.append(text, length);
+    if (block.size() + GcodeLine::capacity <= blockBytes) return true;
+    std::unique_lock lock(mutex_);
+    ++produced_;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return produced_ - consumed_ < blockCount || stopped_; });
+    blocks_[produced_ % blockCount].clear();
+    return !stopped_;
+  }
+
+  void end() {
+    const std::lock_guard lock(mutex_);
+    ++produced_;
+    ended_ = true;
+    changed_.notify_all();
+  }
+
+  // On the taker's thread: every line to `sink` until the end or its stop.
+  bool feed(LineSink& sink) {
+    for (;;) {
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return consumed_ < produced_ || ended_; });
+        if (consumed_ == produced_) return true;
+      }
+      const std::string& block = blocks_[consumed_ % blockCount];
+      for (std::size_t at = 0; at < block.size();) {
+        const auto* end = static_cast<const char*>(std::memchr(block.data() + at, '\n', block.size() - at));
+        const std::size_t length = static_cast<std::size_t>(end - block.data()) + 1 - at;
+        if (!sink.sendLine(block.data() + at, length)) return false;
+        at += length;
+      }
+      const std::lock_guard lock(mutex_);
+      ++consumed_;
+      changed_.notify_all();
+    }
+  }
+
+  void stop() {
+    const std::lock_guard lock(mutex_);
+    stopped_ = true;
+    changed_.notify_all();
   }
 
  private:
-  const ProgramLineVisitor& visit_;
-  std::uint64_t number_ = 0;
+  std::array<std::string, blockCount> blocks_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t produced_ = 0;
+  std::size_t consumed_ = 0;
+  bool ended_ = false;
+  bool stopped_ = false;
 };
 
 }  // namespace
 
-void runProgram(const UserSettings& settings, float calibration, const ProgramLineVisitor& visit) {
-  VisitingSink sink(visit);
-  auto generator = std::make_unique<Generator>(makeGenerator(settings, sink));
-  generator->state.z = calibration;
-  try {
-    generateProgram(*generator);
-  } catch (const RunStopped&) {}
+bool runProgram(const UserSettings& settings, float calibration, LineSink& sink) {
+  Generator generator = makeGenerator(settings, sink);
+  generator.state.z = calibration;
+  generateProgram(generator);
+  return !generator.stopped;
 }
 
-float calibrationValue(const UserSettings& settings) {
-  struct NoLines final : LineSink {
-    void sendLine(const char*, std::size_t) override {}
-  } sink;
-  return makeGenerator(settings, sink).state.z;
+bool runProgramAhead(const UserSettings& settings, float calibration, LineSink& sink) {
+  BlockRing ring;
+  std::thread generator([&] {
+    runProgram(settings, calibration, ring);
+    ring.end();
+  });
+  const bool complete = ring.feed(sink);
+  ring.stop();
+  generator.join();
+  return complete;
 }
 
 }  // namespace visor::preflight

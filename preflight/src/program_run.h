@@ -1,24 +1,41 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string_view>
 
+#include "common/line_sink.h"
 #include "common/user_settings.h"
 
 namespace visor::preflight {
 
-// Told each line of the program with its number (from 1), "\n" included;
-// returns false to stop the run there.
-using ProgramLineVisitor = std::function<bool(std::uint64_t number, std::string_view line)>;
+// Runs the project's own generator for `settings` into `sink`, its
+// calibrating point the 32-bit value `calibration` (the file shows the
+// point only through the heights that follow from that value). True when
+// the program ran to its end, false when the sink stopped it. Nothing is
+// written anywhere.
+bool runProgram(const UserSettings& settings, float calibration, LineSink& sink);
 
-// Runs the project's own generator for `settings`, its calibrating point
-// replaced by the 32-bit value `calibration` (the file shows the point only
-// through the heights that follow from that value), and hands each line
-// to `visit`, the end marker aside. Nothing is written anywhere.
-void runProgram(const UserSettings& settings, float calibration, const ProgramLineVisitor& visit);
+// The same with the generator on a thread of its own, a few blocks of
+// lines ahead of `sink`, which takes them on the calling thread: a
+// comparison with the file then costs little more time than reading it.
+bool runProgramAhead(const UserSettings& settings, float calibration, LineSink& sink);
 
-// The calibrating point as the generator takes it from the text.
-float calibrationValue(const UserSettings& settings);
+// The same as runProgram, each line handed to `visit` with its number (from 1), "\n"
+// included; `visit` returns false to stop the run there.
+template <class Visit>
+bool visitProgram(const UserSettings& settings, float calibration, Visit visit) {
+  class VisitingSink final : public LineSink {
+   public:
+    explicit VisitingSink(Visit& visit) : visit_(visit) {}
+    bool sendLine(const char* text, std::size_t length) override {
+      return visit_(++number_, std::string_view(text, length));
+    }
+
+   private:
+    Visit& visit_;
+    std::uint64_t number_ = 0;
+  } sink(visit);
+  return runProgram(settings, calibration, sink);
+}
 
 }  // namespace visor::preflight

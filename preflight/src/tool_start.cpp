@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "frontend/entry_field.h"
-#include "frontend/entry_kind.h"
+#include "common/entry_rules.h"
+#include "program_run.h"
 
 namespace visor::preflight {
 
@@ -33,33 +33,64 @@ bool isHeightText(std::string_view text) {
   return true;
 }
 
-// The text between `prefix` and `suffix` that fills the whole line.
-std::optional<std::string_view> between(std::string_view line, std::string_view prefix, std::string_view suffix = {}) {
-  if (!line.starts_with(prefix) || !line.ends_with(suffix) || line.size() < prefix.size() + suffix.size()) {
-    return std::nullopt;
-  }
-  return line.substr(prefix.size(), line.size() - prefix.size() - suffix.size());
+enum Shape { g90, travel, fan, heater, firstXMove, shapeCount };
+
+// One of the generator's first lines with its entry text cut out: the
+// entry it carries, if any, lies between `before` and `after`.
+struct StartShape {
+  std::string before, after;
+  std::optional<EntryKind> entry;
+};
+
+std::array<std::string, shapeCount> firstProgramLines(const UserSettings& settings) {
+  std::array<std::string, shapeCount> lines;
+  visitProgram(settings, calibratingPoint(settings.calibrationText), [&](std::uint64_t number, std::string_view line) {
+    line.remove_suffix(1);
+    lines[number - 1] = line;
+    return number < shapeCount;
+  });
+  return lines;
 }
 
-enum Shape { kG90, kTravel, kFan, kHeater, kFirstXMove, kShapeCount };
+// The generator's own first lines, made for entries that differ one at a
+// time: where a line changes with an entry, the text between the parts
+// that stay is that entry's.
+std::array<StartShape, shapeCount> startShapes() {
+  UserSettings base;
+  setEntry(base.calibrationText, "0");
+  setEntry(base.temperatureText, "1");
+  setEntry(base.speedText, "1");
+  const auto baseLines = firstProgramLines(base);
+  std::array<StartShape, shapeCount> shapes;
+  for (std::size_t i = 0; i < shapeCount; ++i) shapes[i].before = baseLines[i];
+  for (const EntryKind kind : {EntryKind::Calibration, EntryKind::Temperature, EntryKind::Speed}) {
+    UserSettings changed = base;
+    if (kind == EntryKind::Calibration) setEntry(changed.calibrationText, "1.111");
+    if (kind == EntryKind::Temperature) setEntry(changed.temperatureText, "2");
+    if (kind == EntryKind::Speed) setEntry(changed.speedText, "2");
+    const auto lines = firstProgramLines(changed);
+    for (std::size_t i = 0; i < shapeCount; ++i) {
+      const std::string_view a = baseLines[i], b = lines[i];
+      if (a == b) continue;
+      std::size_t front = 0, back = 0;
+      while (a[front] == b[front]) ++front;
+      while (a[a.size() - 1 - back] == b[b.size() - 1 - back]) ++back;
+      shapes[i] = {std::string(a.substr(0, front)), std::string(a.substr(a.size() - back)), kind};
+    }
+  }
+  return shapes;
+}
 
 // The entry text a line of `shape` carries, or nullopt when it lacks the shape.
-std::optional<std::string_view> shapeText(std::string_view line, int shape) {
-  switch (shape) {
-    case kG90: return line == "G90" ? std::optional<std::string_view>("") : std::nullopt;
-    case kTravel:
-      if (auto z = between(line, "G1 F600 X-70.000 Y72.000 Z"); z && isHeightText(*z)) return z;
-      return std::nullopt;
-    case kFan:
-      if (auto t = between(line, "M106 S"); t && isDigitText(*t)) return t;
-      return std::nullopt;
-    case kHeater:
-      if (auto t = between(line, "M109 S"); t && isDigitText(*t)) return t;
-      return std::nullopt;
-    default:
-      if (auto s = between(line, "G1 F", " E0.003 X-71.000"); s && isDigitText(*s)) return s;
-      return std::nullopt;
+std::optional<std::string_view> shapeText(std::string_view line, const StartShape& shape) {
+  if (!shape.entry) return line == shape.before ? std::optional<std::string_view>("") : std::nullopt;
+  if (!line.starts_with(shape.before) || !line.ends_with(shape.after) ||
+      line.size() < shape.before.size() + shape.after.size()) {
+    return std::nullopt;
   }
+  const auto text = line.substr(shape.before.size(), line.size() - shape.before.size() - shape.after.size());
+  const bool fits = *shape.entry == EntryKind::Calibration ? isHeightText(text) : isDigitText(text);
+  return fits ? std::optional<std::string_view>(text) : std::nullopt;
 }
 
 // A line end converted to CR LF leaves the shape; the comparison names it.
@@ -71,15 +102,16 @@ std::string_view withoutCarriageReturn(std::string_view line) {
 }  // namespace
 
 ToolStart readToolStart(std::span<const std::string> firstLines) {
+  static const std::array<StartShape, shapeCount> shapes = startShapes();
   ToolStart start;
-  std::array<std::optional<std::string>, kShapeCount> found;
+  std::array<std::optional<std::string>, shapeCount> found;
   int next = 0;
-  for (const std::string& raw : firstLines.first(std::min(firstLines.size(), kStartLines))) {
+  for (const std::string& raw : firstLines.first(std::min(firstLines.size(), startLines))) {
     const std::string_view line = withoutCarriageReturn(raw);
     // The next shape, or a later one when lines are missing; a line of no
     // shape is one added or damaged.
-    for (int shape = next; shape < kShapeCount; ++shape) {
-      if (auto text = shapeText(line, shape)) {
+    for (int shape = next; shape < shapeCount; ++shape) {
+      if (auto text = shapeText(line, shapes[static_cast<std::size_t>(shape)])) {
         found[static_cast<std::size_t>(shape)] = std::string(*text);
         ++start.shapesFound;
         next = shape + 1;
@@ -89,21 +121,21 @@ ToolStart readToolStart(std::span<const std::string> firstLines) {
   }
   // The temperature lines count as the tool's with one text: a file of
   // another kind often sets a fan speed and a temperature there.
-  start.temperaturesDiffer = found[kFan] && found[kHeater] && *found[kFan] != *found[kHeater];
+  start.temperaturesDiffer = found[fan] && found[heater] && *found[fan] != *found[heater];
   if (start.temperaturesDiffer) --start.shapesFound;
-  if (found[kTravel]) start.calibration = *found[kTravel];
-  if (found[kFirstXMove]) start.speed = *found[kFirstXMove];
+  if (found[travel]) start.calibration = *found[travel];
+  if (found[firstXMove]) start.speed = *found[firstXMove];
   // Two places carry the temperature. When they differ, one is damaged:
   // a text the tool would not accept is, else the fan's (the heater's
   // value is the one the printer acts on).
-  const auto& fan = found[kFan];
-  const auto& heater = found[kHeater];
+  const auto& fanText = found[fan];
+  const auto& heaterText = found[heater];
   if (start.temperaturesDiffer) {
-    const bool heaterAccepted = isAcceptedEntry(*heater, EntryKind::Temperature);
-    const bool fanAccepted = isAcceptedEntry(*fan, EntryKind::Temperature);
-    start.temperature = !heaterAccepted && fanAccepted ? *fan : *heater;
-  } else if (heater || fan) {
-    start.temperature = heater ? *heater : *fan;
+    const bool heaterAccepted = isAcceptedEntry(*heaterText, EntryKind::Temperature);
+    const bool fanAccepted = isAcceptedEntry(*fanText, EntryKind::Temperature);
+    start.temperature = !heaterAccepted && fanAccepted ? *fanText : *heaterText;
+  } else if (heaterText || fanText) {
+    start.temperature = heaterText ? *heaterText : *fanText;
   }
   return start;
 }

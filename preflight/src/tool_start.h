@@ -5,7 +5,7 @@
 
 namespace visor::preflight {
 
-inline constexpr std::size_t kStartLines = 5;
+inline constexpr std::size_t startLines = 5;
 
 // What the first lines of a file say about it being visor's output, and the
 // entries they show. visor starts every file with "G90", the travel line

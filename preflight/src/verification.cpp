@@ -5,8 +5,7 @@
 #include <span>
 
 #include "calibration_fit.h"
-#include "frontend/entry_field.h"
-#include "frontend/entry_kind.h"
+#include "common/entry_rules.h"
 #include "program_run.h"
 
 namespace visor::preflight {
@@ -24,7 +23,7 @@ void takeEarlier(const FoundLine*& first, const FoundLine& candidate) {
 // past the program's end.
 std::string programLine(const UserSettings& settings, float calibration, std::uint64_t number) {
   std::string text;
-  runProgram(settings, calibration, [&](std::uint64_t at, std::string_view line) {
+  visitProgram(settings, calibration, [&](std::uint64_t at, std::string_view line) {
     if (at < number) return true;
     text = line.substr(0, line.size() - 1);
     return false;
@@ -81,7 +80,7 @@ Verification settleVerification(const ComparisonPass& pass, const UserSettings& 
     // The lines expected are then those of the entries named.
     verification.calibration = *text;
     setEntry(settings.calibrationText, *text);
-    calibration = calibrationValue(settings);
+    calibration = calibratingPoint(settings.calibrationText);
   } else {
     // The 32-bit value itself, shortest, for a report that says it is no
     // entry of visor's.
