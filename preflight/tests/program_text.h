@@ -6,7 +6,7 @@
 
 #include "common/entry_rules.h"
 #include "common/user_settings.h"
-#include "program_run.h"
+#include "preflight/verification/program_run.h"
 
 namespace visor::preflight {
 
