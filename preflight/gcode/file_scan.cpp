@@ -91,9 +91,15 @@ FileScan scanFile(const std::string& path, const ScanRequest& request) {
   state.sink = request.sink;
   state.volume = request.volume;
   ScannedLines lines(reader, state, request.maxLines);
-  outcome.verification =
-      verifyFile([&](std::string_view& line, bool& terminated) { return lines.next(line, terminated); }, request.verify,
-                 request.entries);
+  if (request.verify != VerifyMode::off) {
+    outcome.verification =
+        verifyFile([&](std::string_view& line, bool& terminated) { return lines.next(line, terminated); },
+                   request.verify, request.entries);
+  }
+  // The verification takes the lines it needs; the scan reads them all.
+  std::string_view line;
+  bool terminated = true;
+  while (lines.next(line, terminated)) {}
   if (reader.readError()) {
     outcome.error = reader.readError().message();
     return outcome;

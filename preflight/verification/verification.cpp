@@ -143,11 +143,9 @@ Verification verifyFile(const FoundLineSource& nextLine, VerifyMode mode, const 
   std::vector<bool> firstTerminated;
   std::string_view line;
   bool terminated = true;
-  if (mode != VerifyMode::off) {
-    while (firstLines.size() < startLines && nextLine(line, terminated)) {
-      firstLines.push_back(keptFirstLine(line));
-      firstTerminated.push_back(terminated);
-    }
+  while (firstLines.size() < startLines && nextLine(line, terminated)) {
+    firstLines.push_back(keptFirstLine(line));
+    firstTerminated.push_back(terminated);
   }
 
   Verification verification;
@@ -159,10 +157,7 @@ Verification verifyFile(const FoundLineSource& nextLine, VerifyMode mode, const 
     setEntry(guess.temperatureText, start.temperature);
     setEntry(guess.speedText, start.speed);
   }
-  if (mode == VerifyMode::off || verification.outcome == Verification::Outcome::notToolOutput) {
-    while (nextLine(line, terminated)) {}
-    return verification;
-  }
+  if (verification.outcome == Verification::Outcome::notToolOutput) return verification;
 
   std::size_t replayed = 0;
   const FoundLineSource source = [&](std::string_view& found, bool& foundTerminated) {
@@ -176,7 +171,6 @@ Verification verifyFile(const FoundLineSource& nextLine, VerifyMode mode, const 
   };
   const float guessCalibration = calibratingPoint(guess.calibrationText);
   const ComparisonPass pass = compareWithProgram(guess, guessCalibration, source);
-  while (source(line, terminated)) {}
   verification = settleVerification(pass, guess, guessCalibration, mode == VerifyMode::given);
   if (start.temperaturesDiffer && verification.outcome == Verification::Outcome::differs &&
       verification.found.number <= 4) {

@@ -33,11 +33,11 @@ enum class VerifyMode {
   given,      // for the entries in ScanRequest::entries, whatever the file
 };
 
-// Verifies the file whose lines `nextLine` hands out, and reads it to its
-// end: its first lines tell whether it is visor's and for which entries
-// (or the entries are `given`); then the generator's lines are compared
-// with the file's as they pass, and the entries settled from what the
-// pass collected.
+// Verifies the file whose lines `nextLine` hands out, reading as many as
+// it needs (mode `automatic` or `given`): the first lines tell whether it
+// is visor's and for which entries (or the entries are `given`); then the
+// generator's lines are compared with the file's as they pass, and the
+// entries settled from what the pass collected.
 Verification verifyFile(const FoundLineSource& nextLine, VerifyMode mode, const UserSettings& given);
 
 }  // namespace visor::preflight
