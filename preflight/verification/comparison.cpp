@@ -22,8 +22,8 @@ FoundLine keep(std::uint64_t number, std::string_view text, bool terminated) {
 // next line; says stop once the comparison is over.
 class Comparison final : public LineSink {
  public:
-  Comparison(const UserSettings& guess, const FoundLineSource& source)
-      : source_(source), xMovePrefix_(std::string("G1 F") + guess.speedText + " E") {}
+  Comparison(const UserSettings& guess, std::span<const FoundLine> readAhead, const FoundLineSource& source)
+      : readAhead_(readAhead), source_(source), xMovePrefix_(std::string("G1 F") + guess.speedText + " E") {}
 
   bool sendLine(const char* text, std::size_t length) override {
     const std::uint64_t number = ++programLines_;
@@ -35,7 +35,7 @@ class Comparison final : public LineSink {
     }
     std::string_view line;
     bool terminated = true;
-    if (!source_(line, terminated)) {
+    if (!nextFound(line, terminated)) {
       // The file ends before the program does.
       pass_.differing = {number, "", false};
       differingExpected_ = expected;
@@ -75,7 +75,7 @@ class Comparison final : public LineSink {
     }
     std::string_view line;
     bool terminated = true;
-    if (source_(line, terminated)) {
+    if (nextFound(line, terminated)) {
       pass_.differing = keep(programLines_ + 1, line, terminated);
       pass_.gap = ComparisonPass::Gap::extra;
     }
@@ -84,6 +84,14 @@ class Comparison final : public LineSink {
   ComparisonPass& result() { return pass_; }
 
  private:
+  bool nextFound(std::string_view& line, bool& terminated) {
+    if (readAhead_.empty()) return source_(line, terminated);
+    line = readAhead_.front().text;
+    terminated = readAhead_.front().terminated;
+    readAhead_ = readAhead_.subspan(1);
+    return true;
+  }
+
   // A height line differing at most in its Z value is kept; false when
   // more differs.
   bool keepHeight(std::uint64_t number, std::string_view line, std::string_view expected, const void* z, bool same) {
@@ -119,11 +127,12 @@ class Comparison final : public LineSink {
     }
     std::string_view line;
     bool terminated = true;
-    if (source_(line, terminated) && terminated && line == differingExpected_) {
+    if (nextFound(line, terminated) && terminated && line == differingExpected_) {
       pass_.gap = ComparisonPass::Gap::extra;
     }
   }
 
+  std::span<const FoundLine> readAhead_;
   const FoundLineSource& source_;
   const std::string xMovePrefix_;
   ComparisonPass pass_;
@@ -136,8 +145,9 @@ class Comparison final : public LineSink {
 
 }  // namespace
 
-ComparisonPass compareWithProgram(const UserSettings& guess, float calibration, const FoundLineSource& nextFoundLine) {
-  Comparison comparison(guess, nextFoundLine);
+ComparisonPass compareWithProgram(const UserSettings& guess, float calibration, std::span<const FoundLine> readAhead,
+                                  const FoundLineSource& nextFoundLine) {
+  Comparison comparison(guess, readAhead, nextFoundLine);
   if (runProgramAhead(guess, calibration, comparison)) comparison.finish();
   return std::move(comparison.result());
 }

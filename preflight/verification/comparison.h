@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,9 @@ struct ComparisonPass {
 };
 
 // Compares the file's lines with the program for `guess` and `calibration`.
-ComparisonPass compareWithProgram(const UserSettings& guess, float calibration, const FoundLineSource& nextFoundLine);
+// The file's lines are the ones read ahead, then those `nextFoundLine`
+// hands out.
+ComparisonPass compareWithProgram(const UserSettings& guess, float calibration, std::span<const FoundLine> readAhead,
+                                  const FoundLineSource& nextFoundLine);
 
 }  // namespace visor::preflight

@@ -101,13 +101,13 @@ std::string_view withoutCarriageReturn(std::string_view line) {
 
 }  // namespace
 
-ToolStart readToolStart(std::span<const std::string> firstLines) {
+ToolStart readToolStart(std::span<const FoundLine> firstLines) {
   static const std::array<StartShape, shapeCount> shapes = startShapes();
   ToolStart start;
   std::array<std::optional<std::string>, shapeCount> found;
   int next = 0;
-  for (const std::string& raw : firstLines.first(std::min(firstLines.size(), startLines))) {
-    const std::string_view line = withoutCarriageReturn(raw);
+  for (const FoundLine& raw : firstLines.first(std::min(firstLines.size(), startLines))) {
+    const std::string_view line = withoutCarriageReturn(raw.text);
     // The next shape, or a later one when lines are missing; a line of no
     // shape is one added or damaged.
     for (int shape = next; shape < shapeCount; ++shape) {

@@ -3,6 +3,8 @@
 #include <span>
 #include <string>
 
+#include "preflight/verification/comparison.h"
+
 namespace visor::preflight {
 
 inline constexpr std::size_t startLines = 5;
@@ -25,6 +27,6 @@ struct ToolStart {
   bool isTool() const { return shapesFound >= 3; }
 };
 
-ToolStart readToolStart(std::span<const std::string> firstLines);
+ToolStart readToolStart(std::span<const FoundLine> firstLines);
 
 }  // namespace visor::preflight

@@ -139,13 +139,11 @@ std::string keptFirstLine(std::string_view line) {
 }  // namespace
 
 Verification verifyFile(const FoundLineSource& nextLine, VerifyMode mode, const UserSettings& given) {
-  std::vector<std::string> firstLines;
-  std::vector<bool> firstTerminated;
+  std::vector<FoundLine> firstLines;
   std::string_view line;
   bool terminated = true;
   while (firstLines.size() < startLines && nextLine(line, terminated)) {
-    firstLines.push_back(keptFirstLine(line));
-    firstTerminated.push_back(terminated);
+    firstLines.push_back({firstLines.size() + 1, keptFirstLine(line), terminated});
   }
 
   Verification verification;
@@ -159,18 +157,8 @@ Verification verifyFile(const FoundLineSource& nextLine, VerifyMode mode, const 
   }
   if (verification.outcome == Verification::Outcome::notToolOutput) return verification;
 
-  std::size_t replayed = 0;
-  const FoundLineSource source = [&](std::string_view& found, bool& foundTerminated) {
-    if (replayed < firstLines.size()) {
-      found = firstLines[replayed];
-      foundTerminated = firstTerminated[replayed];
-      ++replayed;
-      return true;
-    }
-    return nextLine(found, foundTerminated);
-  };
   const float guessCalibration = calibratingPoint(guess.calibrationText);
-  const ComparisonPass pass = compareWithProgram(guess, guessCalibration, source);
+  const ComparisonPass pass = compareWithProgram(guess, guessCalibration, firstLines, nextLine);
   verification = settleVerification(pass, guess, guessCalibration, mode == VerifyMode::given);
   if (start.temperaturesDiffer && verification.outcome == Verification::Outcome::differs &&
       verification.found.number <= 4) {
