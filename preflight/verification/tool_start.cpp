@@ -39,57 +39,55 @@ enum Shape { g90, travel, fan, heater, firstXMove, shapeCount };
 // entry it carries, if any, lies between `before` and `after`.
 struct StartShape {
   std::string before, after;
-  std::optional<EntryKind> entry;
+  bool carriesEntry = false;
 };
 
-std::array<std::string, shapeCount> firstProgramLines(const UserSettings& settings) {
+std::array<std::string, shapeCount> firstProgramLines(const char* calibration, const char* temperature,
+                                                      const char* speed) {
+  UserSettings settings;
+  setEntry(settings.calibrationText, calibration);
+  setEntry(settings.temperatureText, temperature);
+  setEntry(settings.speedText, speed);
   std::array<std::string, shapeCount> lines;
-  visitProgram(settings, calibratingPoint(settings.calibrationText), [&](std::uint64_t number, std::string_view line) {
-    line.remove_suffix(1);
-    lines[number - 1] = line;
+  visitProgram(settings, calibratingPoint(calibration), [&](std::uint64_t number, std::string_view line) {
+    lines[number - 1] = line.substr(0, line.size() - 1);
     return number < shapeCount;
   });
   return lines;
 }
 
-// The generator's own first lines, made for entries that differ one at a
-// time: where a line changes with an entry, the text between the parts
-// that stay is that entry's.
+// The generator's own first lines for two sets of entries that differ in
+// every character: where a line changes, the text between the parts that
+// stay is its entry's.
 std::array<StartShape, shapeCount> startShapes() {
-  UserSettings base;
-  setEntry(base.calibrationText, "0");
-  setEntry(base.temperatureText, "1");
-  setEntry(base.speedText, "1");
-  const auto baseLines = firstProgramLines(base);
+  const auto one = firstProgramLines("0", "1", "1");
+  const auto other = firstProgramLines("1.111", "2", "2");
   std::array<StartShape, shapeCount> shapes;
-  for (std::size_t i = 0; i < shapeCount; ++i) shapes[i].before = baseLines[i];
-  for (const EntryKind kind : {EntryKind::Calibration, EntryKind::Temperature, EntryKind::Speed}) {
-    UserSettings changed = base;
-    if (kind == EntryKind::Calibration) setEntry(changed.calibrationText, "1.111");
-    if (kind == EntryKind::Temperature) setEntry(changed.temperatureText, "2");
-    if (kind == EntryKind::Speed) setEntry(changed.speedText, "2");
-    const auto lines = firstProgramLines(changed);
-    for (std::size_t i = 0; i < shapeCount; ++i) {
-      const std::string_view a = baseLines[i], b = lines[i];
-      if (a == b) continue;
-      std::size_t front = 0, back = 0;
-      while (a[front] == b[front]) ++front;
-      while (a[a.size() - 1 - back] == b[b.size() - 1 - back]) ++back;
-      shapes[i] = {std::string(a.substr(0, front)), std::string(a.substr(a.size() - back)), kind};
+  for (std::size_t i = 0; i < shapeCount; ++i) {
+    const std::string_view a = one[i], b = other[i];
+    if (a == b) {
+      shapes[i].before = a;
+      continue;
     }
+    std::size_t front = 0, back = 0;
+    while (a[front] == b[front]) ++front;
+    while (a[a.size() - 1 - back] == b[b.size() - 1 - back]) ++back;
+    shapes[i] = {std::string(a.substr(0, front)), std::string(a.substr(a.size() - back)), true};
   }
   return shapes;
 }
 
 // The entry text a line of `shape` carries, or nullopt when it lacks the shape.
-std::optional<std::string_view> shapeText(std::string_view line, const StartShape& shape) {
-  if (!shape.entry) return line == shape.before ? std::optional<std::string_view>("") : std::nullopt;
-  if (!line.starts_with(shape.before) || !line.ends_with(shape.after) ||
-      line.size() < shape.before.size() + shape.after.size()) {
+std::optional<std::string_view> shapeText(std::string_view line, int shape) {
+  static const std::array<StartShape, shapeCount> shapes = startShapes();
+  const StartShape& start = shapes[static_cast<std::size_t>(shape)];
+  if (!start.carriesEntry) return line == start.before ? std::optional<std::string_view>("") : std::nullopt;
+  if (!line.starts_with(start.before) || !line.ends_with(start.after) ||
+      line.size() < start.before.size() + start.after.size()) {
     return std::nullopt;
   }
-  const auto text = line.substr(shape.before.size(), line.size() - shape.before.size() - shape.after.size());
-  const bool fits = *shape.entry == EntryKind::Calibration ? isHeightText(text) : isDigitText(text);
+  const auto text = line.substr(start.before.size(), line.size() - start.before.size() - start.after.size());
+  const bool fits = shape == travel ? isHeightText(text) : isDigitText(text);
   return fits ? std::optional<std::string_view>(text) : std::nullopt;
 }
 
@@ -102,7 +100,6 @@ std::string_view withoutCarriageReturn(std::string_view line) {
 }  // namespace
 
 ToolStart readToolStart(std::span<const FoundLine> firstLines) {
-  static const std::array<StartShape, shapeCount> shapes = startShapes();
   ToolStart start;
   std::array<std::optional<std::string>, shapeCount> found;
   int next = 0;
@@ -111,7 +108,7 @@ ToolStart readToolStart(std::span<const FoundLine> firstLines) {
     // The next shape, or a later one when lines are missing; a line of no
     // shape is one added or damaged.
     for (int shape = next; shape < shapeCount; ++shape) {
-      if (auto text = shapeText(line, shapes[static_cast<std::size_t>(shape)])) {
+      if (auto text = shapeText(line, shape)) {
         found[static_cast<std::size_t>(shape)] = std::string(*text);
         ++start.shapesFound;
         next = shape + 1;
