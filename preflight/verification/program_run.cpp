@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "generator/generator.h"
@@ -54,7 +55,9 @@ class BlockRing final : public LineSink {
         changed_.wait(lock, [this] { return consumed_ < produced_ || ended_; });
         if (consumed_ == produced_) return true;
       }
-      const std::string& block = blocks_[consumed_ % blockCount];
+      // Read through a copy of the block's place and size: the string
+      // beside it, which the generator appends to, may share its cache line.
+      const std::string_view block = blocks_[consumed_ % blockCount];
       for (std::size_t at = 0; at < block.size();) {
         const auto* end = static_cast<const char*>(std::memchr(block.data() + at, '\n', block.size() - at));
         const std::size_t length = static_cast<std::size_t>(end - block.data()) + 1 - at;
