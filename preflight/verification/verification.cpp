@@ -14,6 +14,59 @@ namespace visor::preflight {
 
 namespace {
 
+// Steps of the verification, in the order it takes them, below it.
+std::string keptFirstLine(std::string_view line);
+Verification settleVerification(const ComparisonPass& pass, const UserSettings& guess, float guessCalibration,
+                                bool entriesGiven);
+
+}  // namespace
+
+Verification verifyFile(const FoundLineSource& nextLine, VerifyMode mode, const UserSettings& given) {
+  std::vector<FoundLine> firstLines;
+  std::string_view line;
+  bool terminated = true;
+  while (firstLines.size() < startLines && nextLine(line, terminated)) {
+    firstLines.push_back({firstLines.size() + 1, keptFirstLine(line), terminated});
+  }
+
+  Verification verification;
+  UserSettings guess = given;
+  const ToolStart start = readToolStart(firstLines);
+  if (mode == VerifyMode::automatic) {
+    if (!start.isTool()) verification.outcome = Verification::Outcome::notToolOutput;
+    setEntry(guess.calibrationText, start.calibration);
+    setEntry(guess.temperatureText, start.temperature);
+    setEntry(guess.speedText, start.speed);
+  }
+  if (verification.outcome == Verification::Outcome::notToolOutput) return verification;
+
+  const float guessCalibration = calibratingPoint(guess.calibrationText);
+  const ComparisonPass pass = compareWithProgram(guess, guessCalibration, firstLines, nextLine);
+  verification = settleVerification(pass, guess, guessCalibration, mode == VerifyMode::given);
+  if (start.temperaturesDiffer && verification.outcome == Verification::Outcome::differs &&
+      verification.found.number <= 4) {
+    verification.note =
+        "lines 3 and 4 carry different temperatures; visor writes the same text on both, so "
+        "either may be the damaged one";
+  }
+  return verification;
+}
+
+namespace {
+
+// The first lines are kept for the start's shapes and the comparison,
+// which take no line near this long; a longer one is kept cut, ending in a
+// "\n" that no line read holds, so that it still matches nothing and a
+// line of a mebibyte costs no memory.
+constexpr std::size_t firstLineKept = 256;
+
+std::string keptFirstLine(std::string_view line) {
+  if (line.size() <= firstLineKept) return std::string(line);
+  std::string cut(line.substr(0, firstLineKept));
+  cut += '\n';
+  return cut;
+}
+
 // Of two candidate differences, the earlier.
 void takeEarlier(const FoundLine*& first, const FoundLine& candidate) {
   if (candidate.number != 0 && (first == nullptr || candidate.number < first->number)) {
@@ -123,50 +176,6 @@ Verification settleVerification(const ComparisonPass& pass, const UserSettings& 
   return verification;
 }
 
-// The first lines are kept for the start's shapes and the comparison,
-// which take no line near this long; a longer one is kept cut, ending in a
-// "\n" that no line read holds, so that it still matches nothing and a
-// line of a mebibyte costs no memory.
-constexpr std::size_t firstLineKept = 256;
-
-std::string keptFirstLine(std::string_view line) {
-  if (line.size() <= firstLineKept) return std::string(line);
-  std::string cut(line.substr(0, firstLineKept));
-  cut += '\n';
-  return cut;
-}
-
 }  // namespace
-
-Verification verifyFile(const FoundLineSource& nextLine, VerifyMode mode, const UserSettings& given) {
-  std::vector<FoundLine> firstLines;
-  std::string_view line;
-  bool terminated = true;
-  while (firstLines.size() < startLines && nextLine(line, terminated)) {
-    firstLines.push_back({firstLines.size() + 1, keptFirstLine(line), terminated});
-  }
-
-  Verification verification;
-  UserSettings guess = given;
-  const ToolStart start = readToolStart(firstLines);
-  if (mode == VerifyMode::automatic) {
-    if (!start.isTool()) verification.outcome = Verification::Outcome::notToolOutput;
-    setEntry(guess.calibrationText, start.calibration);
-    setEntry(guess.temperatureText, start.temperature);
-    setEntry(guess.speedText, start.speed);
-  }
-  if (verification.outcome == Verification::Outcome::notToolOutput) return verification;
-
-  const float guessCalibration = calibratingPoint(guess.calibrationText);
-  const ComparisonPass pass = compareWithProgram(guess, guessCalibration, firstLines, nextLine);
-  verification = settleVerification(pass, guess, guessCalibration, mode == VerifyMode::given);
-  if (start.temperaturesDiffer && verification.outcome == Verification::Outcome::differs &&
-      verification.found.number <= 4) {
-    verification.note =
-        "lines 3 and 4 carry different temperatures; visor writes the same text on both, so "
-        "either may be the damaged one";
-  }
-  return verification;
-}
 
 }  // namespace visor::preflight
