@@ -31,7 +31,10 @@ double secondsSince(Clock::time_point start) { return std::chrono::duration<doub
 class FileSink final : public LineSink {
  public:
   explicit FileSink(OutputFile& file) : file_(file) {}
-  void sendLine(const char* text, std::size_t length) override { ok_ = file_.append(text, length) && ok_; }
+  bool sendLine(const char* text, std::size_t length) override {
+    ok_ = file_.append(text, length) && ok_;
+    return true;
+  }
   bool ok() const { return ok_; }
 
  private:

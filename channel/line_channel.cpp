@@ -13,8 +13,9 @@ constexpr std::uint32_t pollMs = 100;
 
 }  // namespace
 
-void ClientEnd::sendLine(const char* text, std::size_t length) {
+bool ClientEnd::sendLine(const char* text, std::size_t length) {
   if (!broken_) broken_ = !postLine(end_, text, length) || !awaitAcknowledgement(end_);
+  return !broken_;
 }
 
 ReceiveEnd receiveLines(MailboxEnd* server, OutputFile& file, ReceiveDisplay& display, std::uint64_t& lineCount) {

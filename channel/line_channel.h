@@ -14,7 +14,8 @@ namespace visor {
 class ClientEnd final : public LineSink {
  public:
   explicit ClientEnd(MailboxEnd* end) : end_(end) {}
-  void sendLine(const char* text, std::size_t length) override;
+  // False once the channel is broken: nobody takes the lines any more.
+  bool sendLine(const char* text, std::size_t length) override;
 
  private:
   MailboxEnd* end_;

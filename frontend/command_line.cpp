@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "common/entry_rules.h"
 #include "common/version.h"
-#include "frontend/entry_field.h"
 
 namespace visor {
 

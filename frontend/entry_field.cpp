@@ -1,9 +1,7 @@
 #include "frontend/entry_field.h"
 
-#include <algorithm>
 #include <cstring>
 
-#include "common/text_number.h"
 #include "frontend/console_text.h"
 #include "frontend/layout.h"
 #include "platform/console/key_codes.h"
@@ -12,28 +10,20 @@ namespace visor {
 
 namespace {
 
-constexpr int textBytes = 10;
 constexpr std::uint32_t recordsPerRead = 7;
 constexpr std::uint32_t rejectionPauseMs = 4000;
 
-struct FieldRule {
-  std::int16_t firstEchoColumn;
-  double lowest;
-  double highest;
-  bool signAndPoint;  // "-" and "." are characters of the text
-};
-
-constexpr FieldRule ruleFor(EntryKind kind) {
+constexpr std::int16_t firstEchoColumn(EntryKind kind) {
   switch (kind) {
-    case EntryKind::Calibration: return {67, -40.0, 200.0, true};
-    case EntryKind::Temperature: return {81, 170.0, 270.0, false};
+    case EntryKind::Calibration: return 67;
+    case EntryKind::Temperature: return 81;
     case EntryKind::Speed: break;
   }
-  return {62, 80.0, 600.0, false};
+  return 62;
 }
 
 KeyEffect signOrPoint(char character, EntryKind kind) {
-  if (ruleFor(kind).signAndPoint) return {KeyEffect::Kind::Store, character};
+  if (entryRule(kind).signAndPoint) return {KeyEffect::Kind::Store, character};
   return {KeyEffect::Kind::GiveUp, 0};
 }
 
@@ -68,41 +58,11 @@ KeyEffect keyEffect(std::uint16_t code, EntryKind kind) {
   }
 }
 
-bool isAcceptedEntry(std::string_view text, EntryKind kind) {
-  const std::string_view kept = ruleFor(kind).signAndPoint ? "0123456789-." : "0123456789";
-  if (text.size() >= textBytes || text.find_first_not_of(kept) != std::string_view::npos) return false;
-  char buffer[16];
-  setEntry(buffer, text);
-  return entryIsValid(buffer, kind);
-}
-
-std::string entryRequirement(EntryKind kind) {
-  const FieldRule rule = ruleFor(kind);
-  return "a number from " + std::to_string(static_cast<int>(rule.lowest)) + " to " +
-         std::to_string(static_cast<int>(rule.highest)) +
-         ", at most nine characters: " + (rule.signAndPoint ? "digits, \"-\" and \".\"" : "digits only");
-}
-
-void setEntry(char (&buffer)[16], std::string_view text) {
-  const std::size_t length = std::min(text.size(), sizeof buffer - 1);
-  std::memcpy(buffer, text.data(), length);
-  buffer[length] = '\0';
-}
-
-bool entryIsValid(const char* text, EntryKind kind) {
-  if (text[0] == '-' && std::strchr(text + 1, '-') != nullptr) return false;
-  const char* point = std::strchr(text, '.');
-  if (point != nullptr && std::strchr(point + 1, '.') != nullptr) return false;
-  double value = leadingDecimalValue(text);
-  FieldRule rule = ruleFor(kind);
-  return value >= rule.lowest && value <= rule.highest;
-}
-
 int readNumberField(Console& console, Coord position, char* buffer, EntryKind kind) {
-  const FieldRule rule = ruleFor(kind);
-  std::memset(buffer, 0, textBytes);
+  const std::int16_t firstColumn = firstEchoColumn(kind);
+  std::memset(buffer, 0, entryTextBytes);
   int index = 0;
-  auto echoColumn = static_cast<std::int16_t>(rule.firstEchoColumn - 1);
+  auto echoColumn = static_cast<std::int16_t>(firstColumn - 1);
   InputRecord records[recordsPerRead];
 
   for (;;) {
@@ -132,11 +92,11 @@ int readNumberField(Console& console, Coord position, char* buffer, EntryKind ki
       }
     }
     // No text holds ten characters: the tenth empties the field.
-    if (index == textBytes) {
-      writeAt(console, Coord{rule.firstEchoColumn, position.row}, std::string_view("          "));
-      std::memset(buffer, 0, textBytes);
+    if (index == entryTextBytes) {
+      writeAt(console, Coord{firstColumn, position.row}, std::string_view("          "));
+      std::memset(buffer, 0, entryTextBytes);
       index = 0;
-      echoColumn = static_cast<std::int16_t>(rule.firstEchoColumn - 1);
+      echoColumn = static_cast<std::int16_t>(firstColumn - 1);
     }
   }
 }

@@ -1,10 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <string_view>
 
-#include "frontend/entry_kind.h"
+#include "common/entry_rules.h"
 #include "platform/console.h"
 
 namespace visor {
@@ -26,18 +24,5 @@ struct KeyEffect {
   char character = 0;
 };
 KeyEffect keyEffect(std::uint16_t virtualKeyCode, EntryKind kind);
-
-// The field's own test of a finished text: its form, then its range.
-bool entryIsValid(const char* text, EntryKind kind);
-
-// Whether the field would accept `text` typed key by key: at most nine
-// characters, each one the field keeps, then the test on Enter.
-bool isAcceptedEntry(std::string_view text, EntryKind kind);
-
-// What the field accepts, for a message: "a number from -40 to 200 ...".
-std::string entryRequirement(EntryKind kind);
-
-// Puts `text` into one of UserSettings' buffers, NUL-terminated, cut to fit.
-void setEntry(char (&buffer)[16], std::string_view text);
 
 }  // namespace visor

@@ -16,11 +16,11 @@ void straightStep(Generator& generator, double yStep) {
 }
 
 void descend(Generator& generator) {
-  while (static_cast<double>(generator.state.y) > -72.0) straightStep(generator, -0.04);
+  while (static_cast<double>(generator.state.y) > -72.0 && !generator.stopped) straightStep(generator, -0.04);
 }
 
 void climb(Generator& generator) {
-  while (static_cast<double>(generator.state.y) < 72.0) straightStep(generator, 0.04);
+  while (static_cast<double>(generator.state.y) < 72.0 && !generator.stopped) straightStep(generator, 0.04);
 }
 
 // One staircase step of a chevron: the X and Y lines both show the position
@@ -48,14 +48,14 @@ double widenedX(const Generator& generator) { return static_cast<double>(generat
 
 void runBandPhase(Generator& generator) {
   int passIndex = 0;
-  while (passIndex < passCount) {
+  while (passIndex < passCount && !generator.stopped) {
     if (passIndex < walledPassCount) descend(generator);
     do {
       chevronStep(generator, 0.1, -0.04);
-    } while (widenedX(generator) < 0.0);
+    } while (widenedX(generator) < 0.0 && !generator.stopped);
     do {
       chevronStep(generator, 0.1, 0.04);
-    } while (widenedX(generator) < 70.0);
+    } while (widenedX(generator) < 70.0 && !generator.stopped);
     if (passIndex > 0) rise(generator);
     if (passIndex < walledPassCount) {
       climb(generator);
@@ -63,10 +63,10 @@ void runBandPhase(Generator& generator) {
     }
     do {
       chevronStep(generator, -0.1, -0.04);
-    } while (widenedX(generator) > 0.0);
+    } while (widenedX(generator) > 0.0 && !generator.stopped);
     do {
       chevronStep(generator, -0.1, 0.04);
-    } while (widenedX(generator) > -70.0);
+    } while (widenedX(generator) > -70.0 && !generator.stopped);
     ++passIndex;
     if (passIndex < walledPassCount) climb(generator);
     rise(generator);

@@ -23,7 +23,7 @@ void runBasePhase(Generator& generator) {
   static constexpr double nextRowY[] = {71.2, 70.4, 69.6, 68.8};
 
   sweepX(generator);
-  for (int row = 0; row < 5; ++row) {
+  for (int row = 0; row < 5 && !generator.stopped; ++row) {
     zSteps(generator, ZDirection::Up, 2);
     sweepXBack(generator);
     zSteps(generator, ZDirection::Up, 2);

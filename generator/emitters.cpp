@@ -1,5 +1,4 @@
-#include <cmath>
-
+#include "common/entry_rules.h"
 #include "common/text_number.h"
 #include "generator/float_step.h"
 #include "generator/generator.h"
@@ -12,17 +11,17 @@ Generator makeGenerator(const UserSettings& settings, LineSink& client) {
   generator.state.x = -70.0f;
   generator.state.y = 72.0f;
   generator.feedRate = static_cast<std::uint16_t>(leadingIntegerValue(settings.speedText));
-  // The sign is applied to the double, so "-" and "-0" give negative zero.
-  const char* calibration = settings.calibrationText;
-  double z = calibration[0] == '-' ? -leadingDecimalValue(calibration + 1) : leadingDecimalValue(calibration);
-  generator.state.z = static_cast<float>(z);
+  generator.state.z = calibratingPoint(settings.calibrationText);
   generator.state.e = 0.0f;
   generator.speedText = settings.speedText;
   generator.temperatureText = settings.temperatureText;
   return generator;
 }
 
-void sendLine(Generator& generator) { generator.state.client->sendLine(generator.line.text, generator.line.length); }
+void sendLine(Generator& generator) {
+  if (!generator.stopped)
+    generator.stopped = !generator.state.client->sendLine(generator.line.text, generator.line.length);
+}
 
 static void sendText(Generator& generator, std::string_view text) {
   clearLine(generator.line);
@@ -128,7 +127,6 @@ void generateProgram(Generator& generator) {
   runBasePhase(generator);
   runBandPhase(generator);
   sendClosingSequence(generator);
-  sendEndMarker(generator);
 }
 
 }  // namespace visor

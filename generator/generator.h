@@ -24,14 +24,17 @@ struct Generator {
   const char* temperatureText = "";
   SweepList sweeps;
   GcodeLine line;
+  bool stopped = false;  // the sink wants no more lines: every loop ends
 };
 
 // The generator's state at thread start, derived from the entries.
 Generator makeGenerator(const UserSettings& settings, LineSink& client);
 
-// The whole program, start-up sequence to end marker.
+// The whole program, start-up sequence to closing sequence; the end marker
+// is the thread frame's. Returns early when the sink stops it.
 void generateProgram(Generator& generator);
 
+// Sends the line buffer, unless the sink has already said stop.
 void sendLine(Generator& generator);
 // "G1 F600 Y72.000 Z<z>": the start-up travel and the end of the base phase.
 void sendTravelLine(Generator& generator);

@@ -13,6 +13,7 @@ int generatorThread(const UserSettings& settings) {
   ClientEnd client(handle);
   auto generator = std::make_unique<Generator>(makeGenerator(settings, client));
   generateProgram(*generator);
+  sendEndMarker(*generator);
   closeEnd(handle);
   return 0;
 }

@@ -12,7 +12,10 @@ void appendSweepUp(SweepList& list, float start, float end) {
 void reverseSweepList(SweepList& list) { std::reverse(list.values.begin(), list.values.end()); }
 
 void sweepX(Generator& generator) {
-  for (float x : generator.sweeps.values) emitXMove(generator, x);
+  for (float x : generator.sweeps.values) {
+    if (generator.stopped) return;
+    emitXMove(generator, x);
+  }
 }
 
 void sweepXBack(Generator& generator) {

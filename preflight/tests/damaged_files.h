@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "file_scan.h"
-#include "report_text.h"
-#include "scratch_file.h"
+#include "preflight/gcode/file_scan.h"
+#include "preflight/report/report_text.h"
+#include "preflight/tests/scratch_file.h"
 
 namespace visor::preflight {
 

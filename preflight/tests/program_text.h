@@ -4,8 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "common/entry_rules.h"
 #include "common/user_settings.h"
-#include "program_run.h"
+#include "preflight/verification/program_run.h"
 
 namespace visor::preflight {
 
@@ -21,7 +22,7 @@ inline UserSettings entries(const char* calibration, const char* temperature, co
 // of it, or its first `lines`.
 inline std::string programText(const UserSettings& settings, std::uint64_t lines = UINT64_MAX) {
   std::string text;
-  runProgram(settings, calibrationValue(settings), [&](std::uint64_t number, std::string_view line) {
+  visitProgram(settings, calibratingPoint(settings.calibrationText), [&](std::uint64_t number, std::string_view line) {
     text.append(line);
     return number < lines;
   });

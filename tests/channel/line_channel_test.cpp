@@ -121,8 +121,8 @@ TEST(LineChannel, AGoneEndBreaksTheChannel) {
     ClientEnd sender(channel.client);
     std::string tooLong(maxLineBytes, 'x');
     tooLong += "\n";
-    sender.sendLine(tooLong.data(), tooLong.size());
-    sender.sendLine("G90\n", 4);  // a broken sender sends nothing more
+    EXPECT_FALSE(sender.sendLine(tooLong.data(), tooLong.size()));  // the generator stops
+    EXPECT_FALSE(sender.sendLine("G90\n", 4));                      // a broken sender sends nothing more
     closeEnd(channel.client);
     channel.client = nullptr;
     EXPECT_EQ(channel.receive(), ReceiveEnd::Broken);

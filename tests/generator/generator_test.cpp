@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -224,6 +225,7 @@ const LineLog& typicalProgram() {
     UserSettings settings = entries("0.3", "210", "0230");
     auto generator = std::make_unique<Generator>(makeGenerator(settings, *made));
     generateProgram(*generator);
+    sendEndMarker(*generator);  // as the thread frame sends it
     return made;
   }();
   return *log;
@@ -238,6 +240,49 @@ TEST(Program, HasEveryLineOnceAndEndsWithTheClosingSequence) {
   EXPECT_EQ(log.line(expectedLineCount - 2), "G92 E0.0\n");
   EXPECT_EQ(log.line(expectedLineCount - 1), "G28\n");
   EXPECT_EQ(log.line(expectedLineCount), "-EOT-");
+}
+
+// Takes lines up to a count, then says stop.
+class StoppingSink final : public LineSink {
+ public:
+  explicit StoppingSink(std::size_t wanted) : wanted_(wanted) {}
+  bool sendLine(const char*, std::size_t) override {
+    ++taken;
+    return taken < wanted_;
+  }
+  std::size_t taken = 0;
+
+ private:
+  std::size_t wanted_;
+};
+
+// E as the program's line `index` leaves it, read from its text.
+double extrusionAt(const LineLog& log, std::size_t index) {
+  for (;; --index) {
+    const std::string line(log.line(index));
+    const std::size_t at = line.find('E');
+    if (at != std::string::npos && at > 0) return std::strtod(line.c_str() + at + 1, nullptr);
+  }
+}
+
+TEST(Program, StopsWhereTheSinkSaysStop) {
+  const LineLog& program = typicalProgram();
+  // In the start-up sequence, the base phase, the band phase's first
+  // descent and a later pass, the closing sequence's last line.
+  for (std::size_t last : {std::size_t{2}, std::size_t{5000}, std::size_t{40000}, bandStart + 100, bandStart + 2000000,
+                           std::size_t{expectedLineCount}}) {
+    StoppingSink sink(last);
+    UserSettings settings = entries("0.3", "210", "0230");
+    auto generator = std::make_unique<Generator>(makeGenerator(settings, sink));
+    generateProgram(*generator);
+    sendEndMarker(*generator);
+    EXPECT_EQ(sink.taken, last) << "no line after the stop, not even the end marker";
+    // The phases ended there rather than running on without sending: E
+    // stands within a few steps of the last line sent.
+    if (last > 4 && last < expectedLineCount - 4) {
+      EXPECT_LT(generator->state.e, extrusionAt(program, last - 1) + 0.1) << last;
+    }
+  }
 }
 
 TEST(BandPhase, PassLengths) {

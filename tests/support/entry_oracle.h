@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "frontend/entry_kind.h"
+#include "common/entry_rules.h"
 
 namespace visor::testing {
 

@@ -12,9 +12,10 @@ namespace visor::testing {
 // Every line the generator sends, kept compactly enough for a whole program.
 class LineLog final : public LineSink {
  public:
-  void sendLine(const char* text, std::size_t length) override {
+  bool sendLine(const char* text, std::size_t length) override {
     starts_.push_back(text_.size());
     text_.append(text, length);
+    return true;
   }
   std::size_t size() const { return starts_.size(); }
   std::string_view line(std::size_t index) const {
