@@ -5,7 +5,6 @@
 #include <string>
 
 #include "channel/line_channel.h"
-#include "frontend/console_text.h"
 #include "frontend/entry_field.h"
 #include "frontend/form.h"
 #include "frontend/layout.h"

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "frontend/console_text.h"
 #include "frontend/layout.h"
 #include "platform/console/key_codes.h"
 

@@ -1,6 +1,5 @@
 #include "frontend/form.h"
 
-#include "frontend/console_text.h"
 #include "frontend/layout.h"
 
 namespace visor {

@@ -59,3 +59,13 @@ inline constexpr std::string_view outputFileName = "dagoma0.g";
 inline constexpr std::string_view notWritten = "dagoma0.g was not written and an earlier dagoma0.g is unchanged.";
 
 }  // namespace visor::layout
+
+namespace visor {
+
+// Every text goes to its own position with its exact character count.
+inline void writeAt(Console& console, Coord position, std::string_view text) {
+  console.setCursorPosition(position);
+  console.write(text.data(), static_cast<std::uint32_t>(text.size()));
+}
+
+}  // namespace visor

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cstring>
 
-#include "frontend/console_text.h"
 #include "frontend/layout.h"
 #include "generator/generator.h"
 

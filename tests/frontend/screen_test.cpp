@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "frontend/console_text.h"
 #include "frontend/form.h"
+#include "frontend/layout.h"
 #include "platform/console/cell_glyph.h"
 #include "support/memory_console.h"
 
