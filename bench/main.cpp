@@ -5,7 +5,7 @@
 // usage: visor_bench [--runs N] [--only LETTERS]
 //   --runs N        repetitions of each measure (default 5); medians and
 //                   worst repetitions reported
-//   --only LETTERS  a subset of the measures r, a, b, c, s (default all)
+//   --only LETTERS  a subset of the measures r, a, b, c, d, s (default all)
 // Its files go to a scratch directory made in the current one, on the
 // same disk as people's runs, and removed at the end: a dagoma0.g of the
 // user's beside it stays as it was.
@@ -69,12 +69,21 @@ int run(int runs, std::string_view only) {
   std::strcpy(settings.speedText, "230");
 
   std::vector<double> quietRates;
+  std::vector<double> runRates;
+  std::vector<double> noFileRates;
   std::vector<StallRates> stallRates;
   std::vector<Measure> measures = {
       {'r', "(r) reference: atomic round trips", referenceRoundTrips, {}},
       {'a', "(a) floor: file generated directly", [&] { return directFile(settings, directFileName); }, {}},
-      {'b', "(b) complete run: driver, channel, display, file", [&] { return completeRun(settings); }, {}},
+      {'b',
+       "(b) complete run: driver, channel, display, file",
+       [&] { return completeRun(settings, runRates.emplace_back()); },
+       {}},
       {'c', "(c) line channel alone", [&] { return channelAlone(quietRates.emplace_back()); }, {}},
+      {'d',
+       "(d) as (b), into a file that keeps nothing",
+       [&] { return completeRunNoFile(settings, noFileRates.emplace_back()); },
+       {}},
       {'s',
        "(s) line channel, each side stalled 50 ms once",
        [&] { return channelWithStalls(stallRates.emplace_back()); },
@@ -82,7 +91,7 @@ int run(int runs, std::string_view only) {
   };
   std::erase_if(measures, [&](const Measure& m) { return only.find(m.letter) == std::string_view::npos; });
   if (measures.empty()) {
-    std::fprintf(stderr, "visor_bench: --only takes letters from r, a, b, c, s\n");
+    std::fprintf(stderr, "visor_bench: --only takes letters from r, a, b, c, d, s\n");
     return 2;
   }
 
@@ -145,6 +154,16 @@ int run(int runs, std::string_view only) {
     std::printf("b / (a + r)  %6.2f    the run against generation alone plus bare round trips, at most 1: %s\n",
                 median(complete->seconds) / bound, verdict(median(complete->seconds) <= bound));
   }
+  if (!runRates.empty() || !noFileRates.empty()) {
+    // What the file adds: a run whose two threads lose a CPU to a third,
+    // the kernel writing the file back among them, hands over by sleeping.
+    std::printf("blocking waits per 10,000 lines of the whole run, in each repetition:\n ");
+    for (std::size_t i = 0; i < std::max(runRates.size(), noFileRates.size()); ++i) {
+      if (i < runRates.size()) std::printf("  (b) %.2f", runRates[i]);
+      if (i < noFileRates.size()) std::printf("  (d) %.2f", noFileRates[i]);
+    }
+    std::printf("\n");
+  }
   if (!quietRates.empty() || !stallRates.empty()) {
     // A channel whose sides sleep at every exchange shows here as thousands
     // of blocking waits per 10,000 lines instead of a few; the bar is the
@@ -183,7 +202,7 @@ int run(int runs, std::string_view only) {
 
 int main(int argc, char** argv) {
   int runs = 5;
-  std::string only = "rabcs";
+  std::string only = "rabcds";
   for (int i = 1; i < argc; ++i) {
     std::string_view argument = argv[i];
     if (argument == "--runs" && i + 1 < argc) {
@@ -191,7 +210,7 @@ int main(int argc, char** argv) {
     } else if (argument == "--only" && i + 1 < argc) {
       only = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: visor_bench [--runs N] [--only LETTERS from rabcs]\n");
+      std::fprintf(stderr, "usage: visor_bench [--runs N] [--only LETTERS from rabcds]\n");
       return 2;
     }
   }

@@ -91,8 +91,27 @@ class NoDisplay final : public ReceiveDisplay {
   SwitchMarks* marks_;
 };
 
+double perTenThousand(std::uint64_t waits, std::uint64_t lines) {
+  return static_cast<double>(waits) * 10000.0 / static_cast<double>(lines);
+}
+
 void require(bool condition, const char* what) {
   if (!condition) throw std::runtime_error(what);
+}
+
+double runDriver(const UserSettings& settings, FileSystem& files, double& blockingWaits) {
+  MemoryConsole console;
+  for (const char* entry : {settings.calibrationText, settings.temperatureText, settings.speedText})
+    console.typeLater(std::string(entry) + "\n");
+  console.typeLater("x");  // the key that ends the run
+  RunContext context{console, files, startDetachedThread, generatorThread, stderr, stderr};
+  const std::uint64_t waitsBefore = processContextSwitches().voluntary;
+  auto start = Clock::now();
+  int exitCode = runVisor(context);
+  double seconds = secondsSince(start);
+  require(exitCode == 0, "the complete run failed");
+  blockingWaits = perTenThousand(processContextSwitches().voluntary - waitsBefore, expectedLineCount);
+  return seconds;
 }
 
 }  // namespace
@@ -128,17 +147,13 @@ double directFile(const UserSettings& settings, const char* fileName) {
   return secondsSince(start);
 }
 
-double completeRun(const UserSettings& settings) {
-  MemoryConsole console;
-  for (const char* entry : {settings.calibrationText, settings.temperatureText, settings.speedText})
-    console.typeLater(std::string(entry) + "\n");
-  console.typeLater("x");  // the key that ends the run
-  RunContext context{console, systemFileSystem(), startDetachedThread, generatorThread, stderr, stderr};
-  auto start = Clock::now();
-  int exitCode = runVisor(context);
-  double seconds = secondsSince(start);
-  require(exitCode == 0, "the complete run failed");
-  return seconds;
+double completeRun(const UserSettings& settings, double& blockingWaits) {
+  return runDriver(settings, systemFileSystem(), blockingWaits);
+}
+
+double completeRunNoFile(const UserSettings& settings, double& blockingWaits) {
+  DiscardingFileSystem discarding;
+  return runDriver(settings, discarding, blockingWaits);
 }
 
 namespace {
@@ -185,10 +200,6 @@ double channelRun(bool stalls, SwitchMarks& marks) {
   double seconds = secondsSince(start);
   for (std::size_t i = 0; i < marks.size(); ++i) marks[i] = senderMarks[i] + receiverMarks[i];
   return seconds;
-}
-
-double perTenThousand(std::uint64_t waits, std::uint64_t lines) {
-  return static_cast<double>(waits) * 10000.0 / static_cast<double>(lines);
 }
 
 }  // namespace

@@ -17,7 +17,13 @@ double directFile(const UserSettings& settings, const char* fileName);
 
 // (b) A complete run of the real driver with the in-memory console and
 // the entries typed in a script: form, channel, progress display, file.
-double completeRun(const UserSettings& settings);
+// `blockingWaits` receives the blocking waits of the whole process (its
+// voluntary context switches) per 10,000 lines.
+double completeRun(const UserSettings& settings, double& blockingWaits);
+
+// (d) As (b), into a file that keeps nothing: no write reaches the kernel,
+// which then has nothing to write back while the two threads run.
+double completeRunNoFile(const UserSettings& settings, double& blockingWaits);
 
 // (c) The line channel alone: as many exchanges of a short line as a run
 // has lines, received by the real loop into a file that keeps nothing.

@@ -16,5 +16,7 @@ struct ContextSwitches {
   std::uint64_t involuntary = 0;
 };
 ContextSwitches threadContextSwitches();
+// The same for all of the process's threads, ended ones included.
+ContextSwitches processContextSwitches();
 
 }  // namespace visor

@@ -10,10 +10,18 @@ std::uint64_t peakResidentBytes() {
   return static_cast<std::uint64_t>(usage.ru_maxrss) * 1024;  // Linux counts in KiB
 }
 
-ContextSwitches threadContextSwitches() {
+namespace {
+
+ContextSwitches contextSwitches(int who) {
   rusage usage{};
-  if (getrusage(RUSAGE_THREAD, &usage) != 0) return {};
+  if (getrusage(who, &usage) != 0) return {};
   return {static_cast<std::uint64_t>(usage.ru_nvcsw), static_cast<std::uint64_t>(usage.ru_nivcsw)};
 }
+
+}  // namespace
+
+ContextSwitches threadContextSwitches() { return contextSwitches(RUSAGE_THREAD); }
+
+ContextSwitches processContextSwitches() { return contextSwitches(RUSAGE_SELF); }
 
 }  // namespace visor
