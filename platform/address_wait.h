@@ -13,5 +13,8 @@ void wakeAllOnAddress(std::atomic<std::uint32_t>& word);
 void cpuRelax();
 // The CPU this thread runs on at the moment; -1 when the system cannot say.
 int currentCpu();
+// Moves this thread from `cpu` to another of the CPUs it may run on, which
+// it may then run on again as before; false when there is no other.
+bool leaveCpu(int cpu);
 
 }  // namespace visor

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstddef>
 
 namespace visor {
 
@@ -30,5 +31,18 @@ void cpuRelax() {
 }
 
 int currentCpu() { return sched_getcpu(); }
+
+bool leaveCpu(int cpu) {
+  cpu_set_t allowed;
+  if (cpu < 0 || cpu >= CPU_SETSIZE || sched_getaffinity(0, sizeof allowed, &allowed) != 0) return false;
+  const auto self = static_cast<std::size_t>(cpu);
+  if (!CPU_ISSET(self, &allowed) || CPU_COUNT(&allowed) < 2) return false;
+  cpu_set_t others = allowed;
+  CPU_CLR(self, &others);
+  if (sched_setaffinity(0, sizeof others, &others) != 0) return false;
+  // Widening the set again does not move the thread back.
+  sched_setaffinity(0, sizeof allowed, &allowed);
+  return true;
+}
 
 }  // namespace visor

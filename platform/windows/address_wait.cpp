@@ -17,3 +17,21 @@ void cpuRelax() { YieldProcessor(); }
 int currentCpu() { return static_cast<int>(GetCurrentProcessorNumber()); }
 
 }  // namespace visor
+
+namespace visor {
+
+bool leaveCpu(int cpu) {
+  DWORD_PTR process = 0;
+  DWORD_PTR system = 0;
+  if (cpu < 0 || cpu >= static_cast<int>(8 * sizeof(DWORD_PTR)) ||
+      !GetProcessAffinityMask(GetCurrentProcess(), &process, &system))
+    return false;
+  const DWORD_PTR self = DWORD_PTR{1} << cpu;
+  if ((process & self) == 0 || (process & ~self) == 0) return false;
+  const DWORD_PTR before = SetThreadAffinityMask(GetCurrentThread(), process & ~self);
+  if (before == 0) return false;
+  SetThreadAffinityMask(GetCurrentThread(), before);
+  return true;
+}
+
+}  // namespace visor
