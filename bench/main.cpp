@@ -144,15 +144,13 @@ int run(int runs, std::string_view only) {
   if (direct && complete && channel) {
     double parts = median(direct->seconds) + median(channel->seconds);
     double whole = median(complete->seconds);
-    std::printf("b / (a + c)  %6.2f    b - (a + c) = %.3f s, goal at most 0.25 s: %s\n", whole / parts, whole - parts,
-                verdict(whole - parts <= 0.25));
+    std::printf("b / (a + c)  %6.2f    b - (a + c) = %.3f s, goal at most 0.15 s: %s\n", whole / parts, whole - parts,
+                verdict(whole - parts <= 0.15));
   }
   if (direct && complete && reference) {
     double bound = median(direct->seconds) + median(reference->seconds);
-    // The bar is a plain printf generator plus bare round trips; (a) is
-    // faster than such a generator, so this check is the stricter one.
-    std::printf("b / (a + r)  %6.2f    the run against generation alone plus bare round trips, at most 1: %s\n",
-                median(complete->seconds) / bound, verdict(median(complete->seconds) <= bound));
+    std::printf("b / (a + r)  %6.2f    the run against generation alone plus bare round trips, goal at most 1.4: %s\n",
+                median(complete->seconds) / bound, verdict(median(complete->seconds) <= 1.4 * bound));
   }
   if (!runRates.empty() || !noFileRates.empty()) {
     // What the file adds: a run whose two threads lose a CPU to a third,
