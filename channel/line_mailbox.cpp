@@ -47,17 +47,19 @@ constexpr std::uint32_t noTimeLimit = std::numeric_limits<std::uint32_t>::max();
 // exchange long after whatever disturbed them has gone.
 constexpr auto spinTime = std::chrono::microseconds(50);
 
-// How often a side may try to leave the other side's CPU, and how many
+// How often the client may try to leave the server's CPU, and how many
 // waits begun there pass between looks at the clock for it: on one CPU
 // every wait begins there, and the clock costs more than all else a wait
 // does before it sleeps.
 constexpr auto leaveInterval = std::chrono::milliseconds(10);
 constexpr std::uint32_t sharedWaitsPerLook = 64;
 
-// What a side remembers of its moves off the other side's CPU.
+// What the client remembers of its moves off the server's CPU. Only the
+// client moves: the other side learns a move from the mailbox, and were
+// both to move at once, each would follow the other to the same CPU.
 struct CpuLeaving {
   Clock::time_point lastTry{};
-  std::uint32_t sharedWaits = 0;  // waits begun on the other side's CPU
+  std::uint32_t sharedWaits = 0;  // waits begun on the server's CPU
 };
 
 // Pauses before the next look at the mailbox. An answer seen one look late
@@ -86,27 +88,36 @@ std::uint32_t sleepUntil(Mailbox& box, Side side, Ready ready, Clock::time_point
   return seen;
 }
 
+// The CPU a waiter runs on once it has tried to leave `cpu`, where the
+// other side last handed over too.
+std::int16_t leaveSharedCpu(Mailbox& box, Side side, CpuLeaving& leaving, std::int16_t cpu) {
+  if (leaving.sharedWaits++ % sharedWaitsPerLook != 0) return cpu;
+  const Clock::time_point now = Clock::now();
+  if (now - leaving.lastTry < leaveInterval) return cpu;
+  leaving.lastTry = now;
+  if (!leaveCpu(cpu)) return cpu;
+  cpu = static_cast<std::int16_t>(currentCpu());
+  // So that the other side spins for the answer rather than sleeping.
+  box.cpu[side].store(cpu, std::memory_order_relaxed);
+  return cpu;
+}
+
 // Spins a while before the waiter sleeps; true when the turn came. Only
 // while the other side last handed over on another CPU: on this very CPU
 // it waits for this one, spinning would take the time it needs, and
 // yielding would hand the CPU for a whole time slice to any other process
-// that waits for it too. So a waiter found there first moves to another
-// CPU: once a third process has pushed both sides onto one CPU, a scheduler
-// busy enough wakes each side where the other runs, for tens of
-// milliseconds at a time, while the other CPU idles, and every line then
-// costs a sleep and a wake-up. Moving costs some microseconds, hence at
-// most once per leaveInterval, and a waiter that cannot move sleeps.
+// that waits for it too. So the client, found waiting there, first moves
+// to another CPU: once a third process has pushed both sides onto one CPU,
+// a scheduler busy enough wakes each side where the other runs, for tens
+// of milliseconds at a time, while the other CPU idles, and every line
+// then costs a sleep and a wake-up. Moving costs some microseconds, hence
+// at most once per leaveInterval; a client that cannot move, and the
+// server, whose `leaving` is null, sleep.
 template <class Ready>
-bool spinFor(Mailbox& box, Side side, CpuLeaving& leaving, Ready ready, std::uint32_t& seen) {
+bool spinFor(Mailbox& box, Side side, CpuLeaving* leaving, Ready ready, std::uint32_t& seen) {
   auto cpu = static_cast<std::int16_t>(currentCpu());
-  if (cpu >= 0 && box.cpu[other(side)].load(std::memory_order_relaxed) == cpu &&
-      leaving.sharedWaits++ % sharedWaitsPerLook == 0) {
-    const Clock::time_point now = Clock::now();
-    if (now - leaving.lastTry >= leaveInterval) {
-      leaving.lastTry = now;
-      if (leaveCpu(cpu)) cpu = static_cast<std::int16_t>(currentCpu());
-    }
-  }
+  if (leaving != nullptr && cpu >= 0 && box.cpu[other(side)].load(std::memory_order_relaxed) == cpu)
+    cpu = leaveSharedCpu(box, side, *leaving, cpu);
   Clock::time_point start{};  // read once an answer is late: the clock costs more than a pause
   for (unsigned i = 1; box.cpu[other(side)].load(std::memory_order_relaxed) != cpu; ++i) {
     if (ready(seen = box.state.load(std::memory_order_acquire))) return true;
@@ -121,7 +132,7 @@ bool spinFor(Mailbox& box, Side side, CpuLeaving& leaving, Ready ready, std::uin
 
 // Waits until `ready(state)` or `timeoutMs` has passed; the state last seen.
 template <class Ready>
-std::uint32_t await(Mailbox& box, Side side, CpuLeaving& leaving, Ready ready, std::uint32_t timeoutMs) {
+std::uint32_t await(Mailbox& box, Side side, CpuLeaving* leaving, Ready ready, std::uint32_t timeoutMs) {
   std::uint32_t seen = 0;
   if (spinFor(box, side, leaving, ready, seen)) return seen;
   return sleepUntil(box, side, ready, Clock::now() + std::chrono::milliseconds(timeoutMs));
@@ -143,14 +154,14 @@ struct Instance;
 struct MailboxEnd {
   Instance* instance;
   Side side;
-  CpuLeaving leaving;
 };
 
 namespace {
 
 struct Instance {
   Mailbox box;
-  MailboxEnd ends[2] = {{this, client, {}}, {this, server, {}}};
+  MailboxEnd ends[2] = {{this, client}, {this, server}};
+  CpuLeaving clientLeaving;
   std::atomic<int> openEnds{1};
   bool clientOpened = false;
 };
@@ -205,13 +216,14 @@ bool postLine(MailboxEnd* end, const char* text, std::size_t length) {
 
 bool awaitAcknowledgement(MailboxEnd* end) {
   auto acknowledged = [](std::uint32_t state) { return (state & (linePosted | closed(server))) != linePosted; };
-  return (await(end->instance->box, client, end->leaving, acknowledged, noTimeLimit) & linePosted) == 0;
+  return (await(end->instance->box, client, &end->instance->clientLeaving, acknowledged, noTimeLimit) & linePosted) ==
+         0;
 }
 
 long awaitLine(MailboxEnd* end, char* buffer, std::uint32_t timeoutMs) {
   Mailbox& box = end->instance->box;
   std::uint32_t seen = await(
-      box, server, end->leaving, [](std::uint32_t state) { return (state & (linePosted | closed(client))) != 0; },
+      box, server, nullptr, [](std::uint32_t state) { return (state & (linePosted | closed(client))) != 0; },
       timeoutMs);
   if (seen & linePosted) {
     copyShort(buffer, box.line, box.length);
