@@ -16,10 +16,6 @@ void cpuRelax() { YieldProcessor(); }
 // may read alike, and a waiter then sleeps where it could have spun.
 int currentCpu() { return static_cast<int>(GetCurrentProcessorNumber()); }
 
-}  // namespace visor
-
-namespace visor {
-
 bool leaveCpu(int cpu) {
   DWORD_PTR process = 0;
   DWORD_PTR system = 0;
