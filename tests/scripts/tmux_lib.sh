@@ -15,6 +15,16 @@ tmux_start() {  # tmux_start WORKDIR COLUMNS ROWS COMMAND...
   tmux -S "$TMUX_SOCKET" set-option -t t remain-on-exit on >/dev/null
 }
 
+# What the form shows, as the tests look for it.
+calibration_prompt="Enter calibrating point (number between -40.000 and 200.000):"
+temperature_prompt="Enter heating temperature (depends on filament number between 170 and 270):"
+speed_prompt="Enter speed value (230 strongly encouraged 600 maximum):"
+closing="Created file:     dagoma0.g (in current directory)"
+
+# Alternate screen, cursor shown, keypad mode: "0 1 0" is the terminal as a
+# shell leaves it.
+terminal_state() { tmux -S "$TMUX_SOCKET" display-message -p -t t '#{alternate_on} #{cursor_flag} #{keypad_flag}'; }
+
 tmux_stop() { [ -z "${TMUX_SOCKET:-}" ] || tmux -S "$TMUX_SOCKET" kill-server 2>/dev/null || true; }
 
 tmux_screen() { tmux -S "$TMUX_SOCKET" capture-pane -p -t t; }

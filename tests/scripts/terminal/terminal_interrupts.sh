@@ -15,13 +15,8 @@ work="$(mktemp -d)"
 run="$work/run"
 trap 'tmux_stop; rm -rf "$work"' EXIT
 
-calibration_prompt="Enter calibrating point (number between -40.000 and 200.000):"
-temperature_prompt="Enter heating temperature (depends on filament number between 170 and 270):"
-speed_prompt="Enter speed value (230 strongly encouraged 600 maximum):"
-closing="Created file:     dagoma0.g (in current directory)"
 not_written="dagoma0.g was not written and an earlier dagoma0.g is unchanged."
 
-terminal_state() { tmux -S "$TMUX_SOCKET" display-message -p -t t '#{alternate_on} #{cursor_flag} #{keypad_flag}'; }
 given_back() { [ "$(terminal_state)" = "0 1 0" ]; }
 
 # A fresh terminal running the tool in an empty directory with an earlier

@@ -12,14 +12,9 @@ work="$(mktemp -d)"
 run="$work/run"
 trap 'tmux_stop; rm -rf "$work"' EXIT
 
-calibration_prompt="Enter calibrating point (number between -40.000 and 200.000):"
-temperature_prompt="Enter heating temperature (depends on filament number between 170 and 270):"
-speed_prompt="Enter speed value (230 strongly encouraged 600 maximum):"
 rejection="Error:            typed number is invalid"
-closing="Created file:     dagoma0.g (in current directory)"
 ended="visor: The input ended before all three entries were given; no file was written."
 
-terminal_state() { tmux -S "$TMUX_SOCKET" display-message -p -t t '#{alternate_on} #{cursor_flag} #{keypad_flag}'; }
 paste() { tmux -S "$TMUX_SOCKET" set-buffer -- "$1" && tmux -S "$TMUX_SOCKET" paste-buffer -t t; }
 row() { sed -n "$(($2 + 1))p" <<<"$1"; }
 # A row of the form as the frame shows it: TEXT, padded, then the right edge.
